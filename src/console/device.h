@@ -1,0 +1,32 @@
+#pragma once
+// The one seam between the console and what is behind it: the real terminal with
+// its speaker (TerminalDevice) or the scripted test console (TestDevice).
+
+#include <cstdint>
+
+#include "console/key.h"
+#include "console/screen.h"
+
+namespace triviast {
+
+class ConsoleDevice {
+public:
+    ConsoleDevice() = default;
+    ConsoleDevice(const ConsoleDevice&) = delete;
+    ConsoleDevice& operator=(const ConsoleDevice&) = delete;
+
+    // Make the screen model visible. Called before every key read and every wait.
+    virtual void present(const Screen& screen) = 0;
+    // Block until one key is pressed and return it decoded.
+    virtual Key nextKey() = 0;
+    virtual void startTone(int frequency) = 0;
+    virtual void stopTone() = 0;
+    virtual void sleepMilliseconds(int milliseconds) = 0;
+    // The time of day in nanoseconds, for seeding the random numbers.
+    virtual std::uint64_t timeOfDayNanoseconds() = 0;
+
+protected:
+    virtual ~ConsoleDevice() = default;
+};
+
+}  // namespace triviast

@@ -1,0 +1,66 @@
+#include "console/test_device.h"
+
+namespace triviast {
+
+void TestDevice::type(std::string_view bytes) {
+    for (char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '\r' || byte == '\n') pushKey(plainKey(KeyKind::Enter));
+        else if (byte == 0x7F || byte == 0x08) pushKey(plainKey(KeyKind::Backspace));
+        else if (byte == '\t') pushKey(plainKey(KeyKind::Tab));
+        else if (byte == 0x1B) pushKey(plainKey(KeyKind::Escape));
+        else if (byte < 0x20) pushKey(plainKey(KeyKind::Control));
+        else if (byte < 0x7F) pushKey(characterKey(byte));
+        else pushKey(plainKey(KeyKind::Invalid));
+    }
+}
+
+void TestDevice::present(const Screen& screen) {
+    ++presents_;
+    shown_ = screen;
+}
+
+Key TestDevice::nextKey() {
+    if (keys_.empty()) throw KeyScriptRanDry();
+    const Key key = keys_.front();
+    keys_.pop_front();
+    return key;
+}
+
+void TestDevice::startTone(int frequency) {
+    tones_.push_back({ToneEvent::Kind::Start, frequency, elapsedMilliseconds()});
+}
+
+void TestDevice::stopTone() { tones_.push_back({ToneEvent::Kind::Stop, 0, elapsedMilliseconds()}); }
+
+void TestDevice::sleepMilliseconds(int milliseconds) {
+    if (milliseconds <= 0) return;
+    const auto step = static_cast<std::uint64_t>(milliseconds) * 1'000'000;
+    elapsedNanoseconds_ += step;
+    clockNanoseconds_ += step;
+}
+
+std::uint64_t TestDevice::timeOfDayNanoseconds() {
+    // Every read moves the clock on a little, as a real clock would, so that a loop
+    // that reseeds from the clock and retries always gets a new seed.
+    clockNanoseconds_ += 1'000;
+    return clockNanoseconds_;
+}
+
+std::string trimmedRow(const Screen& screen, int row) {
+    std::string text = screen.rowText(row);
+    const auto end = text.find_last_not_of(' ');
+    text.erase(end == std::string::npos ? 0 : end + 1);
+    return text;
+}
+
+std::string TestConsole::dump() const {
+    std::string text;
+    for (int r = 1; r <= screenRows; ++r) {
+        text += trimmedRow(console.screen(), r);
+        if (r < screenRows) text += '\n';
+    }
+    return text;
+}
+
+}  // namespace triviast

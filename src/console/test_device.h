@@ -1,0 +1,81 @@
+#pragma once
+// The test console: the same screen model over a scripted keyboard, a tone log and
+// a virtual clock. Nothing here blocks or touches the terminal.
+
+#include <cstdint>
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "console/device.h"
+
+namespace triviast {
+
+// Thrown when the game asks for a key that the test did not script.
+class KeyScriptRanDry : public std::runtime_error {
+public:
+    KeyScriptRanDry() : std::runtime_error("test console: the game wants a key but the key script is empty") {}
+};
+
+struct ToneEvent {
+    enum class Kind : std::uint8_t { Start, Stop };
+    Kind kind;
+    int frequency;                  // 0 for Stop
+    std::uint64_t atMilliseconds;   // virtual time of the event
+    friend bool operator==(const ToneEvent&, const ToneEvent&) = default;
+};
+
+class TestDevice final : public ConsoleDevice {
+public:
+    // Keys the game will read, in order.
+    void pushKey(const Key& key) { keys_.push_back(key); }
+    // Plain bytes as keys: printable ASCII as characters, CR and LF as Enter, DEL and
+    // BS as Backspace, Tab, ESC as a lone Escape, other control bytes as Control.
+    void type(std::string_view bytes);
+    [[nodiscard]] std::size_t keysLeft() const { return keys_.size(); }
+
+    [[nodiscard]] const std::vector<ToneEvent>& toneLog() const { return tones_; }
+    void clearToneLog() { tones_.clear(); }
+    // Virtual milliseconds passed in waits.
+    [[nodiscard]] std::uint64_t elapsedMilliseconds() const { return elapsedNanoseconds_ / 1'000'000; }
+    [[nodiscard]] int presentCount() const { return presents_; }
+    // The screen as it was last presented (what a player would have seen).
+    [[nodiscard]] const Screen& shown() const { return shown_; }
+
+    void present(const Screen& screen) override;
+    Key nextKey() override;
+    void startTone(int frequency) override;
+    void stopTone() override;
+    void sleepMilliseconds(int milliseconds) override;
+    std::uint64_t timeOfDayNanoseconds() override;
+
+private:
+    std::deque<Key> keys_;
+    std::vector<ToneEvent> tones_;
+    std::uint64_t elapsedNanoseconds_ = 0;
+    std::uint64_t clockNanoseconds_ = 1'000'000'000;
+    int presents_ = 0;
+    Screen shown_;
+};
+
+// A console on a test device, with helpers to read the screen.
+struct TestConsole {
+    TestDevice device;
+    Console console{device};
+
+    void type(std::string_view bytes) { device.type(bytes); }
+    [[nodiscard]] std::string row(int row) const { return console.screen().rowText(row); }
+    // The 25 rows, each cut of its trailing blanks, joined with newlines.
+    [[nodiscard]] std::string dump() const;
+    [[nodiscard]] const Cell& cell(int column, int row) const { return console.screen().at(column, row); }
+    [[nodiscard]] int cursorColumn() const { return console.screen().cursorColumn; }
+    [[nodiscard]] int cursorRow() const { return console.screen().cursorRow; }
+};
+
+// One row of a screen with its trailing blanks cut.
+std::string trimmedRow(const Screen& screen, int row);
+
+}  // namespace triviast

@@ -1,0 +1,50 @@
+#pragma once
+// The question record, the hand-over from a category's fact step to the composer,
+// and the dispatcher that builds a question when its number is picked.
+
+#include <cstdint>
+
+#include "console/fixed_text.h"
+#include "console/random_numbers.h"
+
+namespace triviast {
+
+// 1..400. The number fixes the category (blocks of fifty) and the state.
+using QuestionNumber = std::int16_t;
+// One lower-case letter per category: 'a' 'b' 'f' 'd' 'h' 'i' 'k' 'j' in block order.
+using CategoryCode = char;
+// The digit '1'..'4' that selects one of a category's wordings.
+using QuestionForm = char;
+
+struct Question {
+    FixedText<70> line1;
+    FixedText<70> line2;
+    FixedText<60> choice1;  // the right answer until shuffleChoices
+    FixedText<60> choice2;
+    FixedText<60> choice3;
+    FixedText<70> explain1;
+    FixedText<70> explain2;
+    FixedText<70> explain3;
+    char answerLetter = ' ';  // 'A', 'B' or 'C' once shuffled
+};
+
+struct QuestionFacts {
+    FixedText<30> extra1;
+    FixedText<30> extra2;
+    FixedText<50> stateA;  // A always belongs to the right answer
+    FixedText<50> stateB;
+    FixedText<50> stateC;
+    FixedText<30> factA;
+    FixedText<30> factB;
+    FixedText<30> factC;
+    QuestionForm form = ' ';
+};
+
+// Fills every field of question but answerLetter for question number n (1..400).
+void buildQuestion(RandomNumbers& random, QuestionNumber n, CategoryCode code, Question& question);
+// Writes the eight texts of question in the wording of facts.form for the category.
+void composeQuestion(QuestionFacts facts, CategoryCode code, Question& question);
+// Puts the three choices in a random order and records where the right one went.
+void shuffleChoices(RandomNumbers& random, Question& question);
+
+}  // namespace triviast

@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/fixed_text.h"
+#include "console/test_device.h"
+
+namespace triviast {
+namespace {
+
+TEST(FixedText, KeepsTheFirstCharactersOfALongerText) {
+    const FixedText<5> text("ABCDEFG");
+    EXPECT_EQ(text.view(), "ABCDE");
+    EXPECT_EQ(text.length(), 5U);
+    EXPECT_EQ(FixedText<5>("AB").view(), "AB");
+    EXPECT_TRUE(FixedText<5>("").empty());
+}
+
+TEST(FixedText, CutsBetweenCharactersNotInsideThem) {
+    // Three two-byte letters and one more: the cut keeps whole characters.
+    const FixedText<3> text("\xC3\xA9\xC3\xA8\xC3\xAA\xC3\xAB");
+    EXPECT_EQ(text.view(), "\xC3\xA9\xC3\xA8\xC3\xAA");
+    EXPECT_EQ(text.length(), 3U);
+}
+
+TEST(FixedText, JoinCutsAtTheTargetWidth) {
+    const FixedText<8> joined = joinText<8>("WHAT ", FixedText<10>("IS THIS"), "?");
+    EXPECT_EQ(joined.view(), "WHAT IS ");
+}
+
+class ConsoleTest : public ::testing::Test {
+protected:
+    TestConsole t;
+    Console& console = t.console;
+};
+
+TEST_F(ConsoleTest, WritesAtTheCursorInTheCurrentColours) {
+    console.setTextColour(lightRed);
+    console.moveCursor(10, 3);
+    console.writeText("HELLO");
+    EXPECT_EQ(t.row(3).substr(9, 5), "HELLO");
+    EXPECT_EQ(t.cell(10, 3), (Cell{U'H', lightRed, black}));
+    EXPECT_EQ(t.cell(15, 3).character, U' ');
+    EXPECT_EQ(t.cursorColumn(), 15);
+    EXPECT_EQ(t.cursorRow(), 3);
+}
+
+TEST_F(ConsoleTest, TextPastColumnEightyIsDroppedNotWrapped) {
+    console.moveCursor(78, 5);
+    console.writeText("ABCDEF");
+    EXPECT_EQ(t.row(5).substr(77), "ABC");
+    EXPECT_EQ(trimmedRow(console.screen(), 6), "");
+    EXPECT_EQ(t.cursorColumn(), 81);
+    console.writeChar(U'Z');
+    EXPECT_EQ(t.row(5).substr(77), "ABC");
+}
+
+TEST_F(ConsoleTest, TheBottomRowNeverScrolls) {
+    console.moveCursor(1, 1);
+    console.writeText("TOP");
+    console.moveCursor(1, 25);
+    console.writeText("BOTTOM");
+    console.endLine();
+    EXPECT_EQ(t.cursorRow(), 25);
+    console.writeText("AGAIN");
+    EXPECT_EQ(trimmedRow(console.screen(), 1), "TOP");
+    EXPECT_EQ(trimmedRow(console.screen(), 25), "AGAINM");
+}
+
+TEST_F(ConsoleTest, EndLineGoesToColumnOneOfTheNextRow) {
+    console.moveCursor(30, 7);
+    console.writeText("X");
+    console.endLine();
+    EXPECT_EQ(t.cursorColumn(), 1);
+    EXPECT_EQ(t.cursorRow(), 8);
+}
+
+TEST_F(ConsoleTest, MoveCursorKeepsToTheScreen) {
+    console.moveCursor(0, 0);
+    EXPECT_EQ(t.cursorColumn(), 1);
+    EXPECT_EQ(t.cursorRow(), 1);
+    console.moveCursor(200, 90);
+    EXPECT_EQ(t.cursorColumn(), 80);
+    EXPECT_EQ(t.cursorRow(), 25);
+}
+
+TEST_F(ConsoleTest, ClearScreenBlanksEveryCellInTheBackgroundColour) {
+    console.setTextColour(yellow);
+    console.moveCursor(40, 12);
+    console.writeText("SOMETHING");
+    console.setBackgroundColour(black);
+    console.clearScreen();
+    for (const Cell& cell : console.screen().cells) {
+        ASSERT_EQ(cell.character, U' ');
+        ASSERT_EQ(cell.background, black);
+    }
+    EXPECT_EQ(t.cursorColumn(), 1);
+    EXPECT_EQ(t.cursorRow(), 1);
+}
+
+TEST_F(ConsoleTest, ClearToLineEndWipesFromTheCursorAndLeavesItThere) {
+    console.moveCursor(1, 12);
+    console.writeText("SELECTION X IS INVALID.");
+    console.moveCursor(11, 12);
+    console.clearToLineEnd();
+    EXPECT_EQ(trimmedRow(console.screen(), 12), "SELECTION");
+    EXPECT_EQ(t.cursorColumn(), 11);
+    EXPECT_EQ(t.cursorRow(), 12);
+}
+
+TEST_F(ConsoleTest, ColoursOutOfRangeAreIgnored) {
+    console.setTextColour(green);
+    console.setTextColour(16);
+    console.setTextColour(-1);
+    console.setBackgroundColour(8);
+    console.writeChar(U'A');
+    EXPECT_EQ(t.cell(1, 1), (Cell{U'A', green, black}));
+}
+
+TEST_F(ConsoleTest, WriteNumberIsPlainDecimal) {
+    const struct {
+        std::int16_t number;
+        const char* shown;
+    } cases[] = {{0, "0"}, {5, "5"}, {250, "250"}, {-5, "-5"}, {32767, "32767"}, {-32768, "-32768"}};
+    for (const auto& c : cases) {
+        console.clearScreen();
+        console.writeNumber(c.number);
+        EXPECT_EQ(trimmedRow(console.screen(), 1), c.shown) << c.number;
+    }
+}
+
+TEST_F(ConsoleTest, NothingButCellCharactersReachesTheScreen) {
+    // Controls, an escape sequence, a broken UTF-8 byte and a wide character all
+    // become blanks; a two-byte letter is one cell.
+    console.writeText("A\x1B[2JB\tC\xFF" "D\xC3\xA9" "E\xE4\xB8\xAD" "F");
+    EXPECT_EQ(trimmedRow(console.screen(), 1), "A [2JB C D\xC3\xA9" "E F");
+    for (const Cell& cell : console.screen().cells) ASSERT_TRUE(isCellCharacter(cell.character));
+}
+
+TEST_F(ConsoleTest, AKeyWithoutACharacterShowsAsOneBlank) {
+    console.writeText("SELECTION ");
+    console.writeKey(plainKey(KeyKind::Special));
+    console.writeText("|");
+    console.writeKey(characterKey(U'Q'));
+    EXPECT_EQ(trimmedRow(console.screen(), 1), "SELECTION  |Q");
+}
+
+TEST_F(ConsoleTest, ReadKeyShowsTheScreenFirst) {
+    console.writeText("PROMPT");
+    t.type("k");
+    EXPECT_EQ(console.readKey(), characterKey(U'k'));
+    EXPECT_EQ(trimmedRow(t.device.shown(), 1), "PROMPT");
+}
+
+TEST_F(ConsoleTest, AnEmptyKeyScriptFailsInsteadOfHanging) {
+    EXPECT_THROW(console.readKey(), KeyScriptRanDry);
+}
+
+struct LineCase {
+    const char* name;
+    int startColumn;
+    std::vector<Key> keys;  // ends with Enter
+    std::string result;
+    std::string echo;  // the row from startColumn, trailing blanks cut
+};
+
+std::vector<Key> keysOf(std::string_view bytes) {
+    TestDevice device;
+    device.type(bytes);
+    std::vector<Key> keys;
+    while (device.keysLeft() > 0) keys.push_back(device.nextKey());
+    return keys;
+}
+
+std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
+
+class ReadLineTest : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(ReadLineTest, EditsAndEchoes) {
+    const LineCase& c = GetParam();
+    TestConsole t;
+    for (const Key& key : c.keys) t.device.pushKey(key);
+    t.console.moveCursor(c.startColumn, 12);
+    EXPECT_EQ(t.console.readLine(30), c.result);
+    std::string echo = t.row(12).substr(static_cast<std::size_t>(c.startColumn - 1));
+    echo.erase(echo.find_last_not_of(' ') + 1);
+    EXPECT_EQ(echo, c.echo);
+    EXPECT_EQ(t.device.keysLeft(), 0U);
+}
+
+const Key eAcute = characterKey(U'\u00E9');
+const std::string eAcuteUtf8 = "\xC3\xA9";
+
+INSTANTIATE_TEST_SUITE_P(
+    Console, ReadLineTest,
+    ::testing::Values(
+        LineCase{"Plain", 18, keysOf("Ann Lee\r"), "Ann Lee", "Ann Lee"},
+        LineCase{"EmptyLine", 18, keysOf("\r"), "", ""},
+        LineCase{"LineFeedEndsToo", 18, keysOf("Bo\n"), "Bo", "Bo"},
+        LineCase{"SpacesKept", 18, keysOf("  x  \r"), "  x  ", "  x"},
+        LineCase{"BackspaceRemovesTheLast", 18, keysOf("Amx\x7Fy\r"), "Amy", "Amy"},
+        LineCase{"CtrlHIsBackspaceToo", 18, keysOf("ab\x08\r"), "a", "a"},
+        LineCase{"BackspaceOnEmptyDoesNothing", 18, keysOf("\x7F\x7F" "a\r"), "a", "a"},
+        LineCase{"ThirtyCharactersKept", 18, keysOf("abcdefghijklmnopqrstuvwxyz0123456789\r"),
+                 "abcdefghijklmnopqrstuvwxyz0123", "abcdefghijklmnopqrstuvwxyz0123"},
+        LineCase{"ControlsAndSequencesIgnored", 18,
+                 keysOf("a\x01\t") + std::vector<Key>{plainKey(KeyKind::Special), plainKey(KeyKind::Escape),
+                                                      plainKey(KeyKind::Invalid), plainKey(KeyKind::Unprintable)} +
+                     keysOf("b\r"),
+                 "ab", "ab"},
+        LineCase{"AnAccentedLetterIsOneCharacter", 18,
+                 std::vector<Key>{eAcute, eAcute} + keysOf("\x7F\r"), eAcuteUtf8, eAcuteUtf8},
+        LineCase{"EchoStopsAtColumnEighty", 75, keysOf("abcdefghij\r"), "abcdef", "abcdef"},
+        LineCase{"BackspaceAtColumnEighty", 75, keysOf("abcdefgh\x7Fz\r"), "abcdez", "abcdez"}),
+    [](const ::testing::TestParamInfo<LineCase>& test) { return std::string(test.param.name); });
+
+TEST_F(ConsoleTest, WaitsAdvanceTheVirtualClockAndToneLogKeepsTime) {
+    console.startTone(784);
+    console.waitMilliseconds(250);
+    console.stopTone();
+    console.waitMilliseconds(1);
+    EXPECT_EQ(t.device.elapsedMilliseconds(), 251U);
+    const std::vector<ToneEvent> expected{{ToneEvent::Kind::Start, 784, 0}, {ToneEvent::Kind::Stop, 0, 250}};
+    EXPECT_EQ(t.device.toneLog(), expected);
+}
+
+TEST_F(ConsoleTest, EveryClockReadMovesTheClockOn) {
+    const auto first = t.device.timeOfDayNanoseconds();
+    EXPECT_LT(first, t.device.timeOfDayNanoseconds());
+}
+
+}  // namespace
+}  // namespace triviast
