@@ -1,0 +1,27 @@
+#pragma once
+// The tone generator behind the terminal: a square wave through ALSA's default
+// device, written by an audio thread of its own so that the game's timing never
+// depends on the device. With no device the game simply stays silent.
+
+namespace triviast {
+
+class Speaker {
+public:
+    Speaker();
+    ~Speaker();  // lets what is queued play out (bounded), then closes the device
+    Speaker(const Speaker&) = delete;
+    Speaker& operator=(const Speaker&) = delete;
+
+    // The tone sounds from the next advance() until stopTone().
+    void startTone(int frequency);
+    void stopTone();
+    // Called inside every wait of the game, before it sleeps: renders exactly that
+    // many milliseconds of sound while a tone or its tail is on. Never blocks long.
+    void advance(int milliseconds);
+
+private:
+    struct State;
+    State* state_;
+};
+
+}  // namespace triviast
