@@ -1,0 +1,56 @@
+#include "watched_console.h"
+
+namespace triviast {
+
+Key WatchedDevice::nextKey() {
+    if (keepScreens) atKeys.push_back(inner.shown());
+    if (inner.keysLeft() == 0 && player != nullptr) return player->next(inner.shown());
+    return inner.nextKey();
+}
+
+void WatchedDevice::sleepMilliseconds(int milliseconds) {
+    if (keepScreens) atWaits.push_back(inner.shown());
+    inner.sleepMilliseconds(milliseconds);
+}
+
+std::string dumpScreen(const Screen& screen) {
+    std::string text;
+    for (int row = 1; row <= screenRows; ++row) {
+        text += trimmedRow(screen, row);
+        if (row < screenRows) text += '\n';
+    }
+    return text;
+}
+
+std::string expectedScreen(std::string_view rows) {
+    if (!rows.empty() && rows.front() == '\n') rows.remove_prefix(1);
+    std::string text(rows);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    int count = 1;
+    for (char c : text) count += c == '\n' ? 1 : 0;
+    for (; count < screenRows; ++count) text += '\n';
+    return text;
+}
+
+std::string colourRow(const Screen& screen, int row) {
+    static constexpr std::string_view hex = "0123456789ABCDEF";
+    std::string colours;
+    for (int column = 1; column <= screenColumns; ++column) {
+        const Cell& cell = screen.at(column, row);
+        colours += cell.character == U' ' ? ' ' : hex[cell.text & 0x0FU];
+    }
+    colours.erase(colours.find_last_not_of(' ') + 1);
+    return colours;
+}
+
+std::string textAt(const Screen& screen, int column, int row, int length) {
+    std::string text;
+    for (int c = column; c < column + length && c <= screenColumns; ++c) appendUtf8(text, screen.at(c, row).character);
+    return text;
+}
+
+bool rowContains(const Screen& screen, int row, std::string_view text) {
+    return screen.rowText(row).find(text) != std::string::npos;
+}
+
+}  // namespace triviast

@@ -1,0 +1,71 @@
+#pragma once
+// A console for the game's tests: the scripted test device, plus a record of the
+// screen the player saw at every key read and every wait, and an optional player
+// that answers from the screen once the script runs dry.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "console/test_device.h"
+
+namespace triviast {
+
+// What a screen's player would press next, given what is shown.
+class ScreenPlayer {
+public:
+    virtual Key next(const Screen& shown) = 0;
+
+protected:
+    ~ScreenPlayer() = default;
+};
+
+class WatchedDevice final : public ConsoleDevice {
+public:
+    void type(std::string_view bytes) { inner.type(bytes); }
+    void pushKey(const Key& key) { inner.pushKey(key); }
+
+    void present(const Screen& screen) override { inner.present(screen); }
+    Key nextKey() override;
+    void startTone(int frequency) override { inner.startTone(frequency); }
+    void stopTone() override { inner.stopTone(); }
+    void sleepMilliseconds(int milliseconds) override;
+    std::uint64_t timeOfDayNanoseconds() override { return inner.timeOfDayNanoseconds(); }
+
+    TestDevice inner;
+    ScreenPlayer* player = nullptr;  // asked when the script is empty
+    bool keepScreens = true;
+    std::vector<Screen> atKeys;   // the screen shown at each key read, cursor included
+    std::vector<Screen> atWaits;  // the screen shown at each wait
+};
+
+struct WatchedConsole {
+    WatchedDevice device;
+    Console console{device};
+};
+
+// The 25 rows, each cut of its trailing blanks, joined with newlines.
+std::string dumpScreen(const Screen& screen);
+// A screen written as rows in a raw string: a leading newline is dropped and the
+// missing rows at the bottom are blank.
+std::string expectedScreen(std::string_view rows);
+// One row as colours: a blank cell is ' ', any other shows its text colour as a
+// hex digit (C light red, A light green, F white ...); trailing blanks cut.
+std::string colourRow(const Screen& screen, int row);
+// The characters of columns first..first+length-1 of a row.
+std::string textAt(const Screen& screen, int column, int row, int length);
+bool rowContains(const Screen& screen, int row, std::string_view text);
+
+struct Cursor {
+    int column;
+    int row;
+    friend bool operator==(const Cursor&, const Cursor&) = default;
+};
+inline Cursor cursorOf(const Screen& screen) { return {screen.cursorColumn, screen.cursorRow}; }
+
+inline constexpr std::string_view titleRow = "              MARBLELEAF SOFTWARE`S TRIVIAST";
+inline constexpr std::string_view titleColours = "              CCCCCCCCCC CCCCCCCCCC CCCCCCCC";
+
+}  // namespace triviast
