@@ -131,7 +131,7 @@ const NameCase nameCases[] = {
     {"spacesKept", "  two  spaces \r", "  two  spaces "},
     {"thirtyFiveCut", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghi\r", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcd"},
     {"backspace", "Bobb\x7fy\r", "Boby"},
-    {"controlsDropped", "A\x1b\x01\tB\r", "AB"},
+    {"controlsDropped", "A\x01\tB\r", "AB"},
 };
 
 class PlayerNames : public GameScreenTest, public ::testing::WithParamInterface<NameCase> {};

@@ -1,5 +1,7 @@
 #include "watched_console.h"
 
+#include <algorithm>
+
 namespace triviast {
 
 Key WatchedDevice::nextKey() {
@@ -51,6 +53,24 @@ std::string textAt(const Screen& screen, int column, int row, int length) {
 
 bool rowContains(const Screen& screen, int row, std::string_view text) {
     return screen.rowText(row).find(text) != std::string::npos;
+}
+
+std::string placed(std::initializer_list<Piece> pieces) {
+    std::string row;
+    for (const Piece& piece : pieces) {
+        const auto start = static_cast<std::size_t>(piece.column - 1);
+        if (row.size() < start) row.resize(start, ' ');
+        row.replace(start, std::min(piece.text.size(), row.size() - start), piece.text);
+    }
+    return row;
+}
+
+std::string painted(std::string_view text, char colour) {
+    std::string colours(text);
+    for (char& c : colours)
+        if (c != ' ') c = colour;
+    colours.erase(colours.find_last_not_of(' ') + 1);
+    return colours;
 }
 
 }  // namespace triviast

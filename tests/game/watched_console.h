@@ -4,6 +4,7 @@
 // that answers from the screen once the script runs dry.
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,15 @@ std::string colourRow(const Screen& screen, int row);
 // The characters of columns first..first+length-1 of a row.
 std::string textAt(const Screen& screen, int column, int row, int length);
 bool rowContains(const Screen& screen, int row, std::string_view text);
+
+struct Piece {
+    int column;
+    std::string_view text;
+};
+// A row built from texts placed at their columns, blank between them.
+std::string placed(std::initializer_list<Piece> pieces);
+// The colour row of a text written all in one colour (hex digit).
+std::string painted(std::string_view text, char colour);
 
 struct Cursor {
     int column;
