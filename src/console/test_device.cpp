@@ -1,18 +1,14 @@
 #include "console/test_device.h"
 
+#include "console/key_decoder.h"
+
 namespace triviast {
 
 void TestDevice::type(std::string_view bytes) {
-    for (char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte == '\r' || byte == '\n') pushKey(plainKey(KeyKind::Enter));
-        else if (byte == 0x7F || byte == 0x08) pushKey(plainKey(KeyKind::Backspace));
-        else if (byte == '\t') pushKey(plainKey(KeyKind::Tab));
-        else if (byte == 0x1B) pushKey(plainKey(KeyKind::Escape));
-        else if (byte < 0x20) pushKey(plainKey(KeyKind::Control));
-        else if (byte < 0x7F) pushKey(characterKey(byte));
-        else pushKey(plainKey(KeyKind::Invalid));
-    }
+    KeyDecoder decoder;
+    decoder.feed(bytes);
+    decoder.elapse(escapeTimeoutMilliseconds);
+    while (decoder.hasKey()) pushKey(decoder.takeKey());
 }
 
 void TestDevice::present(const Screen& screen) {

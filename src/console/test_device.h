@@ -32,8 +32,11 @@ class TestDevice final : public ConsoleDevice {
 public:
     // Keys the game will read, in order.
     void pushKey(const Key& key) { keys_.push_back(key); }
-    // Plain bytes as keys: printable ASCII as characters, CR and LF as Enter, DEL and
-    // BS as Backspace, Tab, ESC as a lone Escape, other control bytes as Control.
+    // Bytes as the terminal would send them, decoded as the terminal console does
+    // (console/key_decoder.h): printable ASCII and UTF-8 as characters, CR or LF (or
+    // CR LF) as Enter, DEL and BS as Backspace, Tab, other control bytes as Control,
+    // an escape sequence as one Special key. The bytes of one call arrive together,
+    // and an ESC left at their end is a lone Escape.
     void type(std::string_view bytes);
     [[nodiscard]] std::size_t keysLeft() const { return keys_.size(); }
 

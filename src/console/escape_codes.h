@@ -1,0 +1,106 @@
+#pragma once
+// Every escape sequence the program sends to the terminal. Nothing else in the
+// program writes an ESC byte: the terminal console builds its output from these.
+//
+//   Bytes                 Name            Meaning
+//   ESC [ 0 m             resetColours    the terminal's default colours
+//   ESC [ Pt ; Pb m       appendColours   text colour Pt (30-37, 90-97), background Pb (40-47);
+//                                         either part alone when only it changes
+//   ESC [ Pr ; Pc H       appendCursorTo  cursor to row Pr, column Pc (counted from 1)
+//   ESC [ H               cursorHome      cursor to row 1, column 1
+//   ESC [ Pn C            appendForward   cursor Pn columns to the right (ESC [ C for one)
+//   ESC [ 2 J             eraseScreen     blank the whole window, in the colours set
+//   ESC [ J               eraseBelow      blank from the cursor to the end of the window
+//   ESC [ ? 7 l           autowrapOff     writing in the last column never wraps or scrolls
+//   ESC [ ? 7 h           autowrapOn      the terminal's usual wrapping, given back at exit
+//   ESC [ ? 25 h          showCursor      cursor visible (it is never hidden; sent at exit anyway)
+//
+// Besides these only CR (column 1) and CR LF (column 1 of the next row) move the
+// cursor, and only printable characters are written.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace triviast::escape {
+
+inline constexpr std::string_view resetColours = "\x1B[0m";
+inline constexpr std::string_view cursorHome = "\x1B[H";
+inline constexpr std::string_view eraseScreen = "\x1B[2J";
+inline constexpr std::string_view eraseBelow = "\x1B[J";
+inline constexpr std::string_view autowrapOff = "\x1B[?7l";
+inline constexpr std::string_view autowrapOn = "\x1B[?7h";
+inline constexpr std::string_view showCursor = "\x1B[?25h";
+
+// The pieces of the parameterised sequences, for code that must not allocate (the
+// emergency restore in a signal handler writes them with digits of its own).
+inline constexpr std::string_view sequenceStart = "\x1B[";
+inline constexpr char parameterSeparator = ';';
+inline constexpr char cursorToEnd = 'H';
+inline constexpr char forwardEnd = 'C';
+inline constexpr char coloursEnd = 'm';
+
+// The PC colour numbers in the order of ANSI's: the PC counts blue as 1 and red as 4,
+// ANSI the other way round. Bright text colours are the SGR 90s.
+inline constexpr std::array<std::uint8_t, 16> ansiTextColours{
+    30,  // 0 black
+    34,  // 1 blue
+    32,  // 2 green
+    36,  // 3 cyan
+    31,  // 4 red
+    35,  // 5 magenta
+    33,  // 6 brown
+    37,  // 7 light grey
+    90,  // 8 dark grey
+    94,  // 9 light blue
+    92,  // 10 light green
+    96,  // 11 light cyan
+    91,  // 12 light red
+    95,  // 13 light magenta
+    93,  // 14 yellow
+    97,  // 15 white
+};
+inline constexpr std::array<std::uint8_t, 8> ansiBackgroundColours{40, 44, 42, 46, 41, 45, 43, 47};
+static_assert(ansiTextColours.size() == 16 && ansiBackgroundColours.size() == 8);
+
+inline void appendDecimal(std::string& out, int value) {
+    char digits[12];
+    int count = 0;
+    unsigned magnitude = value < 0 ? 0U : static_cast<unsigned>(value);
+    do {
+        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    while (count > 0) out.push_back(digits[--count]);
+}
+
+inline void appendCursorTo(std::string& out, int row, int column) {
+    out += sequenceStart;
+    appendDecimal(out, row);
+    out.push_back(parameterSeparator);
+    appendDecimal(out, column);
+    out.push_back(cursorToEnd);
+}
+
+inline void appendForward(std::string& out, int columns) {
+    out += sequenceStart;
+    if (columns != 1) appendDecimal(out, columns);
+    out.push_back(forwardEnd);
+}
+
+// text 0..15 and background 0..7 as PC colours; -1 leaves that part out.
+inline void appendColours(std::string& out, int text, int background) {
+    out += sequenceStart;
+    if (text >= 0) appendDecimal(out, ansiTextColours[static_cast<std::size_t>(text & 15)]);
+    if (text >= 0 && background >= 0) out.push_back(parameterSeparator);
+    if (background >= 0) appendDecimal(out, ansiBackgroundColours[static_cast<std::size_t>(background & 7)]);
+    out.push_back(coloursEnd);
+}
+
+// Byte counts, for choosing the shortest way to move the cursor.
+constexpr int decimalLength(int value) { return value >= 100 ? 3 : value >= 10 ? 2 : 1; }
+constexpr int cursorToLength(int row, int column) { return 4 + decimalLength(row) + decimalLength(column); }
+constexpr int forwardLength(int columns) { return 3 + (columns == 1 ? 0 : decimalLength(columns)); }
+
+}  // namespace triviast::escape

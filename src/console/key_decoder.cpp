@@ -1,0 +1,174 @@
+#include "console/key_decoder.h"
+
+namespace triviast {
+
+namespace {
+
+constexpr unsigned char escapeByte = 0x1B;
+
+constexpr bool isParameterOrIntermediate(unsigned char byte) { return byte >= 0x20 && byte <= 0x3F; }
+constexpr bool isFinal(unsigned char byte) { return byte >= 0x40 && byte <= 0x7E; }
+constexpr bool isUtf8Lead(unsigned char byte) { return byte >= 0xC2 && byte <= 0xF4; }
+
+}  // namespace
+
+void KeyDecoder::feed(std::string_view bytes) {
+    for (char c : bytes) feed(static_cast<unsigned char>(c));
+}
+
+void KeyDecoder::feed(unsigned char byte) {
+    idleMilliseconds_ = 0;
+    const bool lineFeedAfterReturn = afterCarriageReturn_ && byte == '\n';
+    afterCarriageReturn_ = false;
+    if (lineFeedAfterReturn && state_ == State::Ground) return;
+    step(byte);
+}
+
+void KeyDecoder::elapse(int milliseconds) {
+    if (milliseconds <= 0) return;
+    idleMilliseconds_ = idleMilliseconds_ + milliseconds > escapeTimeoutMilliseconds
+                            ? escapeTimeoutMilliseconds
+                            : idleMilliseconds_ + milliseconds;
+    if (idleMilliseconds_ < escapeTimeoutMilliseconds) return;
+    afterCarriageReturn_ = false;
+    if (state_ != State::Ground) complete();
+}
+
+int KeyDecoder::millisecondsUntilTimeout() const {
+    if (state_ == State::Ground) return -1;
+    return escapeTimeoutMilliseconds - idleMilliseconds_;
+}
+
+Key KeyDecoder::takeKey() {
+    const Key key = keys_.front();
+    keys_.pop_front();
+    return key;
+}
+
+void KeyDecoder::complete() {
+    switch (state_) {
+        case State::Ground: return;
+        case State::Escape: emit(plainKey(KeyKind::Escape)); break;
+        case State::Csi:
+        case State::LinuxFunction:
+        case State::Ss3: emit(plainKey(KeyKind::Special)); break;
+        case State::Utf8: emit(plainKey(alt_ ? KeyKind::Special : KeyKind::Invalid)); break;
+    }
+    state_ = State::Ground;
+    alt_ = false;
+}
+
+void KeyDecoder::step(unsigned char byte) {
+    switch (state_) {
+        case State::Ground: ground(byte); return;
+
+        case State::Escape:
+            if (byte == '[') {
+                state_ = State::Csi;
+                sequenceHasBody_ = false;
+            } else if (byte == 'O') {
+                state_ = State::Ss3;
+            } else if (byte == escapeByte) {
+                // Esc pressed twice: the first is alone, the second waits for what follows.
+                emit(plainKey(KeyKind::Escape));
+            } else if (isUtf8Lead(byte)) {
+                startUtf8(byte, true);
+            } else {
+                // Alt with a key: a printable or control byte, DEL, or a byte that is not UTF-8.
+                emit(plainKey(KeyKind::Special));
+                state_ = State::Ground;
+            }
+            return;
+
+        case State::Csi:
+            if (byte == '[' && !sequenceHasBody_) {
+                state_ = State::LinuxFunction;  // ESC [ [ x, the Linux console's F1 to F5
+                return;
+            }
+            if (isParameterOrIntermediate(byte)) {
+                sequenceHasBody_ = true;
+                return;
+            }
+            emit(plainKey(KeyKind::Special));
+            state_ = State::Ground;
+            // A byte that cannot belong to the sequence ends it and counts by itself.
+            if (!isFinal(byte)) ground(byte);
+            return;
+
+        case State::LinuxFunction:
+        case State::Ss3:
+            if (state_ == State::Ss3 && byte >= '0' && byte <= '9') return;  // ESC O 5 A and the like
+            if (state_ == State::Ss3 && byte == ';') return;
+            emit(plainKey(KeyKind::Special));
+            state_ = State::Ground;
+            if (!isFinal(byte)) ground(byte);
+            return;
+
+        case State::Utf8:
+            if (byte < lowest_ || byte > highest_) {
+                // The character is cut short: what came of it is one broken piece.
+                emit(plainKey(alt_ ? KeyKind::Special : KeyKind::Invalid));
+                state_ = State::Ground;
+                alt_ = false;
+                ground(byte);
+                return;
+            }
+            codePoint_ = (codePoint_ << 6) | (byte & 0x3FU);
+            lowest_ = 0x80;
+            highest_ = 0xBF;
+            if (--continuationsLeft_ > 0) return;
+            if (alt_) emit(plainKey(KeyKind::Special));
+            else if (isCellCharacter(codePoint_)) emit(characterKey(codePoint_));
+            else emit(plainKey(KeyKind::Unprintable));
+            state_ = State::Ground;
+            alt_ = false;
+            codePoint_ = 0;
+            return;
+    }
+}
+
+void KeyDecoder::ground(unsigned char byte) {
+    if (byte == escapeByte) {
+        state_ = State::Escape;
+    } else if (byte == '\r') {
+        emit(plainKey(KeyKind::Enter));
+        afterCarriageReturn_ = true;
+    } else if (byte == '\n') {
+        emit(plainKey(KeyKind::Enter));
+    } else if (byte == 0x7F || byte == 0x08) {
+        emit(plainKey(KeyKind::Backspace));
+    } else if (byte == '\t') {
+        emit(plainKey(KeyKind::Tab));
+    } else if (byte < 0x20) {
+        emit(plainKey(KeyKind::Control));
+    } else if (byte < 0x7F) {
+        emit(characterKey(byte));
+    } else if (isUtf8Lead(byte)) {
+        startUtf8(byte, false);
+    } else {
+        emit(plainKey(KeyKind::Invalid));  // a stray continuation, C0, C1 or F5..FF
+    }
+}
+
+void KeyDecoder::startUtf8(unsigned char lead, bool alt) {
+    state_ = State::Utf8;
+    alt_ = alt;
+    lowest_ = 0x80;
+    highest_ = 0xBF;
+    if (lead <= 0xDF) {
+        continuationsLeft_ = 1;
+        codePoint_ = lead & 0x1FU;
+    } else if (lead <= 0xEF) {
+        continuationsLeft_ = 2;
+        codePoint_ = lead & 0x0FU;
+        if (lead == 0xE0) lowest_ = 0xA0;   // below is an overlong form
+        if (lead == 0xED) highest_ = 0x9F;  // above are the surrogates
+    } else {
+        continuationsLeft_ = 3;
+        codePoint_ = lead & 0x07U;
+        if (lead == 0xF0) lowest_ = 0x90;   // overlong
+        if (lead == 0xF4) highest_ = 0x8F;  // past U+10FFFF
+    }
+}
+
+}  // namespace triviast

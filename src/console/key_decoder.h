@@ -1,0 +1,73 @@
+#pragma once
+// Turns the bytes a terminal sends for key presses into keys. It is fed bytes and
+// told how much time has passed, and hands out whole keys; it does no I/O, so the
+// terminal console and the tests drive it alike.
+//
+// One press gives one key:
+//   - an escape sequence (ESC [ ... final, ESC O x, the Linux console's ESC [ [ x,
+//     Alt with a key as ESC x, the bracketed-paste markers ESC [ 200 ~ and
+//     ESC [ 201 ~) is one Special key; none of its bytes comes out on its own;
+//   - a UTF-8 character is one Character key, or Unprintable when it cannot stand
+//     in one cell; each broken piece of UTF-8 (a stray byte, an overlong form, a
+//     surrogate, a character cut short) is one Invalid key;
+//   - CR and LF are Enter, and CR LF together is one Enter (a pasted line end);
+//   - Esc alone cannot be told from the start of a sequence until a short time
+//     passes with no further byte: then it is an Escape key.
+
+#include <cstdint>
+#include <deque>
+#include <string_view>
+
+#include "console/key.h"
+
+namespace triviast {
+
+// How long an unfinished sequence waits for its next byte before it counts as
+// complete. Long enough for a sequence split by a slow link, short enough not to
+// be felt when Esc is pressed alone.
+inline constexpr int escapeTimeoutMilliseconds = 60;
+
+class KeyDecoder {
+public:
+    void feed(std::string_view bytes);
+    void feed(unsigned char byte);
+    // Time passed since the last byte (or the last call). Once an unfinished
+    // sequence has waited escapeTimeoutMilliseconds it becomes a key.
+    void elapse(int milliseconds);
+    // Milliseconds until an unfinished sequence times out; -1 when none waits.
+    [[nodiscard]] int millisecondsUntilTimeout() const;
+
+    [[nodiscard]] bool hasKey() const { return !keys_.empty(); }
+    [[nodiscard]] std::size_t keysReady() const { return keys_.size(); }
+    // The oldest decoded key; only when hasKey().
+    Key takeKey();
+
+private:
+    enum class State : std::uint8_t {
+        Ground,
+        Escape,       // after ESC
+        Csi,          // after ESC [, until the final byte
+        LinuxFunction,  // after ESC [ [: one more byte ends it
+        Ss3,          // after ESC O
+        Utf8,         // inside a multi-byte character (after ESC too: Alt with that character)
+    };
+
+    void step(unsigned char byte);
+    void ground(unsigned char byte);
+    void startUtf8(unsigned char lead, bool alt);
+    void emit(Key key) { keys_.push_back(key); }
+    void complete();  // what waits becomes its key (the timeout passed)
+
+    State state_ = State::Ground;
+    bool sequenceHasBody_ = false;  // a parameter came after ESC [
+    bool alt_ = false;              // the character being decoded followed an ESC
+    int continuationsLeft_ = 0;
+    unsigned char lowest_ = 0x80;   // allowed range of the next continuation byte
+    unsigned char highest_ = 0xBF;
+    char32_t codePoint_ = 0;
+    bool afterCarriageReturn_ = false;  // a LF right after CR is the same Enter
+    int idleMilliseconds_ = 0;
+    std::deque<Key> keys_;
+};
+
+}  // namespace triviast

@@ -1,0 +1,259 @@
+#include "console/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/test_device.h"
+
+namespace triviast {
+namespace {
+
+// Bytes that arrive together, then the time that passes before the next ones.
+struct Chunk {
+    std::string_view bytes;
+    int thenMilliseconds = 0;
+};
+
+struct DecodeCase {
+    const char* name;
+    std::vector<Chunk> input;
+    std::vector<Key> keys;
+};
+
+void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.name; }
+
+const Key special = plainKey(KeyKind::Special);
+const Key escape = plainKey(KeyKind::Escape);
+const Key enter = plainKey(KeyKind::Enter);
+const Key invalid = plainKey(KeyKind::Invalid);
+const Key unprintable = plainKey(KeyKind::Unprintable);
+const Key control = plainKey(KeyKind::Control);
+const Key backspace = plainKey(KeyKind::Backspace);
+Key ch(char32_t c) { return characterKey(c); }
+
+constexpr int timeout = escapeTimeoutMilliseconds;
+constexpr int quick = 10;  // well inside the timeout, as bytes of one sequence split by a slow link
+
+std::vector<Key> decode(const std::vector<Chunk>& input, KeyDecoder& decoder) {
+    std::vector<Key> keys;
+    for (const Chunk& chunk : input) {
+        decoder.feed(chunk.bytes);
+        decoder.elapse(chunk.thenMilliseconds);
+        while (decoder.hasKey()) keys.push_back(decoder.takeKey());
+    }
+    return keys;
+}
+
+std::string describe(const std::vector<Key>& keys) {
+    static constexpr const char* names[] = {"Character", "Enter",   "Backspace",   "Tab",    "Escape",
+                                            "Control",   "Special", "Unprintable", "Invalid"};
+    std::string text;
+    for (const Key& key : keys) {
+        text += names[static_cast<int>(key.kind)];
+        if (key.hasCharacter()) text += "(" + std::to_string(static_cast<std::uint32_t>(key.character)) + ")";
+        text += ' ';
+    }
+    return text;
+}
+
+class KeyDecoderTable : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(KeyDecoderTable, GivesTheKeys) {
+    const DecodeCase& c = GetParam();
+    KeyDecoder decoder;
+    EXPECT_EQ(describe(decode(c.input, decoder)), describe(c.keys));
+    EXPECT_EQ(decoder.millisecondsUntilTimeout(), -1) << "bytes still wait for more";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeyDecoder, KeyDecoderTable,
+    ::testing::Values(
+        DecodeCase{"PrintableAscii", {{"aZ~ 1"}}, {ch('a'), ch('Z'), ch('~'), ch(' '), ch('1')}},
+        DecodeCase{"ArrowIsOneKeyNeverItsLetter", {{"\x1B[A"}}, {special}},
+        DecodeCase{"ArrowSplitAcrossReads", {{"\x1B", quick}, {"[", quick}, {"A", quick}}, {special}},
+        DecodeCase{"SequenceThenText", {{"\x1B[Bab"}}, {special, ch('a'), ch('b')}},
+        DecodeCase{"LoneEscapeAfterTheTimeout", {{"\x1B", timeout}}, {escape}},
+        DecodeCase{"EscapeTimedOutThenALetter", {{"\x1B", timeout}, {"x"}}, {escape, ch('x')}},
+        DecodeCase{"EscapeTwice", {{"\x1B\x1B", timeout}}, {escape, escape}},
+        DecodeCase{"EscapeBeforeAnArrow", {{"\x1B\x1B[A"}}, {escape, special}},
+        DecodeCase{"CsiWithParameters",
+                   {{"\x1B[1;5C\x1B[15~\x1B[3~\x1B[200;2u" "z"}},
+                   {special, special, special, special, ch('z')}},
+        DecodeCase{"HomeAndEndEveryWay", {{"\x1B[H\x1B[F\x1B[1~\x1B[4~\x1BOH\x1BOF"}},
+                   {special, special, special, special, special, special}},
+        DecodeCase{"Ss3FunctionKeysAndKeypad", {{"\x1BOP\x1BOA\x1BO5R\x1BOM"}}, {special, special, special, special}},
+        DecodeCase{"LinuxConsoleFunctionKey", {{"\x1B[[A" "q"}}, {special, ch('q')}},
+        DecodeCase{"AltWithALetter", {{"\x1Bx"}}, {special}},
+        DecodeCase{"AltWithACapitalOBracketOrDigit", {{"\x1BO", timeout}, {"\x1B[", timeout}, {"\x1B" "5"}},
+                   {special, special, special}},
+        DecodeCase{"AltWithBackspaceEnterOrControl", {{"\x1B\x7F\x1B\r\x1B\x01"}}, {special, special, special}},
+        DecodeCase{"AltWithAnAccentedLetter", {{"\x1B\xC3\xA9"}}, {special}},
+        DecodeCase{"AltWithAStrayByte", {{"\x1B\xFF" "a"}}, {special, ch('a')}},
+        DecodeCase{"AltJustBeforeTheTimeout", {{"\x1B", timeout - 1}, {"x"}}, {special}},
+        DecodeCase{"BracketedPasteMarkers", {{"\x1B[200~hi\x1B[201~"}}, {special, ch('h'), ch('i'), special}},
+        DecodeCase{"FocusAndMouseReports", {{"\x1B[I\x1B[O\x1B[<0;12;5M"}}, {special, special, special}},
+        DecodeCase{"UnfinishedSequenceTimesOutAsOneKey", {{"\x1B[1;", timeout}}, {special}},
+        DecodeCase{"EscapeInsideASequenceStartsAnew", {{"\x1B[1\x1B[B"}}, {special, special}},
+        DecodeCase{"ControlByteEndsASequenceAndCounts", {{"\x1B[12\r"}}, {special, enter}},
+        DecodeCase{"ByteAfterSs3ThatCannotEndIt", {{"\x1BO\t"}}, {special, plainKey(KeyKind::Tab)}},
+        DecodeCase{"CrLfIsOneEnter", {{"Ann\r\nBo\r\n"}}, {ch('A'), ch('n'), ch('n'), enter, ch('B'), ch('o'), enter}},
+        DecodeCase{"CrLfSplitAcrossReads", {{"\r", quick}, {"\n"}}, {enter}},
+        DecodeCase{"OnlyOneLfFollowingCrIsTaken", {{"\r\n\n\r\r"}}, {enter, enter, enter, enter}},
+        DecodeCase{"LfLongAfterCrIsAnotherEnter", {{"\r", timeout}, {"\n"}}, {enter, enter}},
+        DecodeCase{"LfCrIsTwoEnters", {{"\n\r"}}, {enter, enter}},
+        DecodeCase{"ControlBytes", {{std::string_view("\x01\x00\x1F\x03", 4)}}, {control, control, control, control}},
+        DecodeCase{"TabAndBothBackspaces", {{"\t\x7F\x08"}}, {plainKey(KeyKind::Tab), backspace, backspace}},
+        DecodeCase{"TwoByteLetters", {{"\xC3\xA9\xCE\xA9\xD0\x96"}}, {ch(U'\u00E9'), ch(U'\u03A9'), ch(U'\u0416')}},
+        DecodeCase{"TwoByteLetterSplitAcrossReads", {{"\xC3", quick}, {"\xA9"}}, {ch(U'\u00E9')}},
+        DecodeCase{"ThreeByteCharacterNotOneColumn", {{"\xE2\x82\xAC\xE4\xB8\xAD"}}, {unprintable, unprintable}},
+        DecodeCase{"FourByteCharacter", {{"\xF0\x9F\x98\x80" "a"}}, {unprintable, ch('a')}},
+        DecodeCase{"FourByteCharacterSplitAcrossReads", {{"\xF0\x9F", quick}, {"\x98", quick}, {"\x80"}},
+                   {unprintable}},
+        DecodeCase{"C1ControlAndSoftHyphenAreUnprintable", {{"\xC2\x85\xC2\xAD"}}, {unprintable, unprintable}},
+        DecodeCase{"CharacterCutShortByTheTimeout", {{"\xE2\x82", timeout}}, {invalid}},
+        DecodeCase{"CharacterCutShortByALetter", {{"\xE2\x82" "A"}}, {invalid, ch('A')}},
+        DecodeCase{"CharacterCutShortByASequence", {{"\xC3\x1B[A"}}, {invalid, special}},
+        DecodeCase{"StrayContinuationBytes", {{"\x80\xBF"}}, {invalid, invalid}},
+        DecodeCase{"OverlongTwoByte", {{"\xC0\x80\xC1\xBF"}}, {invalid, invalid, invalid, invalid}},
+        DecodeCase{"OverlongThreeByte", {{"\xE0\x80\xAF"}}, {invalid, invalid, invalid}},
+        DecodeCase{"OverlongFourByte", {{"\xF0\x8F\xBF\xBF"}}, {invalid, invalid, invalid, invalid}},
+        DecodeCase{"Surrogate", {{"\xED\xA0\x80"}}, {invalid, invalid, invalid}},
+        DecodeCase{"PastTheLastCodePoint", {{"\xF4\x90\x80\x80"}}, {invalid, invalid, invalid, invalid}},
+        DecodeCase{"BytesNeverInUtf8", {{"\xF5\xFE\xFF"}}, {invalid, invalid, invalid}},
+        DecodeCase{"EightBitCsiIsNotASequence", {{"\x9B" "A"}}, {invalid, ch('A')}}),
+    [](const ::testing::TestParamInfo<DecodeCase>& test) { return std::string(test.param.name); });
+
+TEST(KeyDecoder, TellsHowLongAnUnfinishedSequenceWaits) {
+    KeyDecoder decoder;
+    EXPECT_EQ(decoder.millisecondsUntilTimeout(), -1);
+    decoder.feed("\x1B");
+    EXPECT_EQ(decoder.millisecondsUntilTimeout(), timeout);
+    decoder.elapse(25);
+    EXPECT_EQ(decoder.millisecondsUntilTimeout(), timeout - 25);
+    EXPECT_FALSE(decoder.hasKey());
+    decoder.feed("[");  // a new byte starts the wait again
+    EXPECT_EQ(decoder.millisecondsUntilTimeout(), timeout);
+    decoder.feed("A");
+    EXPECT_EQ(decoder.millisecondsUntilTimeout(), -1);
+    ASSERT_EQ(decoder.keysReady(), 1U);
+    EXPECT_EQ(decoder.takeKey(), special);
+}
+
+// Byte strings that are whole keys by themselves, whatever comes before or after.
+struct Token {
+    std::string_view bytes;
+    Key key;
+};
+
+const Token tokens[] = {
+    {"a", ch('a')},
+    {"Z", ch('Z')},
+    {" ", ch(' ')},
+    {"[", ch('[')},
+    {"O", ch('O')},
+    {"~", ch('~')},
+    {"5", ch('5')},
+    {"\r", enter},
+    {"\t", plainKey(KeyKind::Tab)},
+    {"\x7F", backspace},
+    {"\x01", control},
+    {"\xC3\xA9", ch(U'\u00E9')},
+    {"\xE2\x82\xAC", unprintable},
+    {"\xF0\x9F\x98\x80", unprintable},
+    {"\xFF", invalid},
+    {"\x80", invalid},
+    {"\xC0", invalid},  // would start an overlong form
+    {"\x1B[A", special},
+    {"\x1B[1;5D", special},
+    {"\x1B[200~", special},
+    {"\x1B[201~", special},
+    {"\x1BOP", special},
+    {"\x1B[[B", special},
+    {"\x1Bq", special},
+    {"\x1B\xC3\xA9", special},
+};
+
+// Random streams of whole keys, cut into random reads: every key comes out once,
+// in order, whatever the cuts, and nothing is left waiting.
+TEST(KeyDecoder, RandomStreamsOfKeysDecodeWhateverTheReads) {
+    std::mt19937 random(20240601);
+    for (int run = 0; run < 3000; ++run) {
+        std::string bytes;
+        std::vector<Key> expected;
+        const int count = static_cast<int>(random() % 40);
+        for (int i = 0; i < count; ++i) {
+            const Token& token = tokens[random() % std::size(tokens)];
+            bytes += token.bytes;
+            expected.push_back(token.key);
+        }
+        std::vector<Chunk> reads;
+        std::size_t at = 0;
+        while (at < bytes.size()) {
+            const std::size_t length = 1 + random() % 6;
+            reads.push_back({std::string_view(bytes).substr(at, length), static_cast<int>(random() % timeout)});
+            at += length;
+        }
+        reads.push_back({"", timeout});
+        KeyDecoder decoder;
+        ASSERT_EQ(describe(decode(reads, decoder)), describe(expected)) << "run " << run;
+        ASSERT_EQ(decoder.millisecondsUntilTimeout(), -1);
+    }
+}
+
+// Any bytes at all, in any reads: keys come out, never more keys than bytes, only
+// printable characters carry one, and after the timeout the decoder is back at
+// rest (a plain letter then is that letter).
+TEST(KeyDecoder, AnyByteStreamGivesKeysAndNeverStalls) {
+    std::mt19937 random(7);
+    // Bytes that steer the decoder, often; every other byte too.
+    constexpr std::string_view steering = "\x1B\x1B\x1B[[O;0123456789~A\r\n\xC3\xE0\xED\xF0\xF4\x80\x9F\xA0\xBF";
+    for (int run = 0; run < 20000; ++run) {
+        std::string bytes;
+        const int count = static_cast<int>(random() % 48);
+        for (int i = 0; i < count; ++i) {
+            bytes += random() % 2 == 0 ? steering[random() % steering.size()] : static_cast<char>(random() % 256);
+        }
+        KeyDecoder decoder;
+        std::vector<Key> keys;
+        std::size_t at = 0;
+        while (at < bytes.size()) {
+            const std::size_t length = 1 + random() % 8;
+            decoder.feed(std::string_view(bytes).substr(at, length));
+            decoder.elapse(static_cast<int>(random() % (timeout + 20)));
+            at += length;
+            while (decoder.hasKey()) keys.push_back(decoder.takeKey());
+        }
+        decoder.elapse(timeout);
+        ASSERT_EQ(decoder.millisecondsUntilTimeout(), -1) << "run " << run;
+        while (decoder.hasKey()) keys.push_back(decoder.takeKey());
+        ASSERT_LE(keys.size(), bytes.size()) << "run " << run;
+        ASSERT_EQ(keys.empty(), bytes.empty()) << "run " << run;
+        for (const Key& key : keys) {
+            if (key.hasCharacter()) {
+                ASSERT_TRUE(isCellCharacter(key.character)) << "run " << run;
+            } else {
+                ASSERT_EQ(key.character, 0U) << "run " << run;
+            }
+        }
+        decoder.feed("x");
+        ASSERT_EQ(decoder.keysReady(), 1U) << "run " << run;
+        ASSERT_EQ(decoder.takeKey(), ch('x')) << "run " << run;
+    }
+}
+
+// The test console types through the same decoder, so a game test can press an
+// arrow key and see one key, not three.
+TEST(KeyDecoder, TheTestConsoleTypesThroughIt) {
+    TestDevice device;
+    device.type("\x1B[Ay\xC3\xA9\r\n\x1B");
+    const Key expected[] = {special, ch('y'), ch(U'\u00E9'), enter, escape};
+    ASSERT_EQ(device.keysLeft(), std::size(expected));
+    for (const Key& key : expected) EXPECT_EQ(device.nextKey(), key);
+}
+
+}  // namespace
+}  // namespace triviast
