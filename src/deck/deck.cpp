@@ -43,7 +43,8 @@ CategoryCode blockCategory(QuestionNumber number) {
 }
 
 void initDeck(QuestionDeck& deck, TitleLine& titleLine) {
-    for (int n = 1; n <= questionsInPlay; ++n) deck.categoryOf[n] = blockCategory(static_cast<QuestionNumber>(n));
+    for (int n = 1; n <= questionsInPlay; ++n)
+        deck.categoryOf[n] = blockCategory(static_cast<QuestionNumber>(n));
     deck.questionCount = questionsInPlay;
     for (int n = 1; n <= deck.questionCount; ++n) deck.usedMark[n] = unasked;
     titleLine = titleText;
@@ -74,7 +75,8 @@ void drawOffer(RandomNumbers& random, const QuestionDeck& deck, Offer& offer) {
 }
 
 void drawPointValues(RandomNumbers& random, Offer& offer) {
-    for (int box = 1; box <= 3; ++box) offer.points[box] = static_cast<std::int16_t>((random.randomBelow(5) + 1) * 5);
+    for (int box = 1; box <= 3; ++box)
+        offer.points[box] = static_cast<std::int16_t>((random.randomBelow(5) + 1) * 5);
 }
 
 void shufflePointValues(RandomNumbers& random, Offer& offer) {
@@ -88,6 +90,8 @@ void shufflePointValues(RandomNumbers& random, Offer& offer) {
     offer.points[3] = old[c];
 }
 
-void markUsed(QuestionDeck& deck, QuestionNumber number) { deck.usedMark[number] = asked; }
+void markUsed(QuestionDeck& deck, QuestionNumber number) {
+    deck.usedMark[number] = asked;
+}
 
 }  // namespace triviast

@@ -84,9 +84,13 @@ constexpr std::array<int, 3> pointsColumns{15, 40, 65};
 
 }  // namespace
 
-void setPointsColour(Console& console, int points) { setColourFrom(console, pointsColours, points); }
+void setPointsColour(Console& console, int points) {
+    setColourFrom(console, pointsColours, points);
+}
 
-void setPlayerColour(Console& console, int player) { setColourFrom(console, playerColours, player); }
+void setPlayerColour(Console& console, int player) {
+    setColourFrom(console, playerColours, player);
+}
 
 void setBoxLabels(const OneBased<CategoryCode, 3>& codes, OneBased<CategoryLabel, 3>& boxLabels) {
     for (int box = 1; box <= 3; ++box) {

@@ -8,7 +8,7 @@ namespace triviast {
 namespace {
 
 struct Note {
-    int frequency;     // Hz
+    int frequency;  // Hz
     int milliseconds;
 };
 
@@ -24,6 +24,7 @@ struct Jingle {
     SoundSetting next;
 };
 
+// clang-format off
 constexpr std::array<Jingle, 8> jingles{{
     {'Y', 8, {{{784, 250}, {784, 375}, {659, 125}, {659, 250}, {784, 250}, {784, 375}, {587, 125}, {587, 250}}}, 1, '2'},
     {'2', 6, {{{659, 250}, {698, 250}, {784, 250}, {880, 250}, {988, 250}, {784, 625}}}, 20, '3'},
@@ -34,6 +35,7 @@ constexpr std::array<Jingle, 8> jingles{{
     {'7', 8, {{{1047, 250}, {1047, 375}, {880, 125}, {880, 250}, {1047, 250}, {1047, 375}, {784, 125}, {784, 250}}}, 1, '8'},
     {'8', 6, {{{784, 250}, {880, 250}, {1047, 250}, {784, 250}, {1175, 250}, {1047, 625}}}, 1, 'Y'},
 }};
+// clang-format on
 
 constexpr bool jinglesAreWellFormed() {
     for (const Jingle& jingle : jingles) {
@@ -131,7 +133,8 @@ void askQuestion(Console& console, GameState& state) {
         writeLine(console, " IS CORRECT.");
         writeExplanations(console, question);
         setPlayerColour(console, state.currentPlayer);
-        state.scores[state.currentPlayer] = static_cast<std::int16_t>(state.scores[state.currentPlayer] + state.chosenPoints);
+        state.scores[state.currentPlayer] =
+            static_cast<std::int16_t>(state.scores[state.currentPlayer] + state.chosenPoints);
         writeHeader(console, state);
         if (state.soundSetting != 'N') playJingle(console, state.soundSetting);
     } else {

@@ -17,6 +17,7 @@ struct TitleRow {
     std::string_view title;
 };
 
+// clang-format off
 constexpr std::array<TitleRow, 24> titles{{
     {0, 20, "A QUESTIONABLE TRIVIAST"},
     {25, 40, "A FAIR TRIVIAST"},
@@ -43,6 +44,7 @@ constexpr std::array<TitleRow, 24> titles{{
     {220, 225, "AN EXCELLENT TRIVIAST"},
     {230, 250, "A PERFECT TRIVIAST"},
 }};
+// clang-format on
 
 void writePressAnyKey(Console& console) {
     console.setTextColour(lightGreen);

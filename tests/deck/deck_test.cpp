@@ -1,3 +1,5 @@
+#include "deck/deck.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <string>
 
 #include "console/test_device.h"
-#include "deck/deck.h"
 
 namespace triviast {
 namespace {
@@ -105,7 +106,8 @@ TEST_F(DeckTest, TheLastThreeUnaskedNumbersAreTheOnlyOnesOffered) {
     const std::set<int> left{7, 222, 399};
     for (int i = 0; i < 200; ++i) {
         drawOffer(random, deck, offer);
-        for (int box = 1; box <= 3; ++box) ASSERT_TRUE(left.contains(offer.numbers[box])) << offer.numbers[box];
+        for (int box = 1; box <= 3; ++box)
+            ASSERT_TRUE(left.contains(offer.numbers[box])) << offer.numbers[box];
     }
 }
 
@@ -116,7 +118,8 @@ TEST_F(DeckTest, SixAttemptsFindThreeDifferentCategories) {
     constexpr int offers = 5000;
     for (int i = 0; i < offers; ++i) {
         drawOffer(random, deck, offer);
-        if (offer.codes[1] != offer.codes[2] && offer.codes[1] != offer.codes[3] && offer.codes[2] != offer.codes[3])
+        if (offer.codes[1] != offer.codes[2] && offer.codes[1] != offer.codes[3] &&
+            offer.codes[2] != offer.codes[3])
             ++different;
     }
     EXPECT_GT(different, offers * 99 / 100);
@@ -131,7 +134,8 @@ TEST_F(DeckTest, TheSixthAttemptStandsWhenTheOthersFail) {
     constexpr int offers = 10000;
     for (int i = 0; i < offers; ++i) {
         drawOffer(random, deck, offer);
-        if (offer.codes[1] != offer.codes[2] && offer.codes[1] != offer.codes[3] && offer.codes[2] != offer.codes[3])
+        if (offer.codes[1] != offer.codes[2] && offer.codes[1] != offer.codes[3] &&
+            offer.codes[2] != offer.codes[3])
             ++different;
     }
     EXPECT_GT(different, offers * 76 / 100);

@@ -143,7 +143,8 @@ TEST_F(GameScreenTest, ClosingNoticeIsWrittenInTheColourLastSetAndAwaitsNoKey) {
     EXPECT_EQ(trimmedRow(shown, 19), "          much for playing.");
     for (int row = 1; row <= 21; ++row) {
         const std::string text = shown.rowText(row);
-        const bool blankRow = row == 6 || row == 7 || row == 9 || row == 10 || row == 15 || row == 16 || row >= 20;
+        const bool blankRow =
+            row == 6 || row == 7 || row == 9 || row == 10 || row == 15 || row == 16 || row >= 20;
         if (blankRow) {
             EXPECT_EQ(trimmedRow(shown, row), "") << "row " << row;
         } else if (row != 18 && row != 19) {  // the P.S. goes on under its own indent

@@ -57,14 +57,18 @@ TEST_F(CategoryBoard, ShowsTheHeaderTheBoxesAndThePrompt) {
     EXPECT_EQ(colourRow(shown, 4), placed({{56, "DDDDD D DD DD"}}));
     EXPECT_EQ(colourRow(shown, 6), painted(trimmedRow(shown, 6), 'D'));
     EXPECT_EQ(colourRow(shown, 8), painted(trimmedRow(shown, 8), 'D'));
-    EXPECT_EQ(colourRow(shown, 11),
-              placed({{6, "D      77777       D"}, {31, "D      55555       D"}, {56, "D      22222       D"}}));
-    EXPECT_EQ(colourRow(shown, 12),
-              placed({{6, "D     77777777     D"}, {31, "D    555555555     D"}, {56, "D      22222       D"}}));
-    EXPECT_EQ(colourRow(shown, 13),
-              placed({{6, "D                  D"}, {31, "D      55555       D"}, {56, "D                  D"}}));
-    EXPECT_EQ(colourRow(shown, 16),
-              placed({{6, "D        7         D"}, {31, "D        55        D"}, {56, "D        22        D"}}));
+    EXPECT_EQ(
+        colourRow(shown, 11),
+        placed({{6, "D      77777       D"}, {31, "D      55555       D"}, {56, "D      22222       D"}}));
+    EXPECT_EQ(
+        colourRow(shown, 12),
+        placed({{6, "D     77777777     D"}, {31, "D    555555555     D"}, {56, "D      22222       D"}}));
+    EXPECT_EQ(
+        colourRow(shown, 13),
+        placed({{6, "D                  D"}, {31, "D      55555       D"}, {56, "D                  D"}}));
+    EXPECT_EQ(
+        colourRow(shown, 16),
+        placed({{6, "D        7         D"}, {31, "D        55        D"}, {56, "D        22        D"}}));
     EXPECT_EQ(colourRow(shown, 17), painted(trimmedRow(shown, 17), 'D'));
     EXPECT_EQ(colourRow(shown, 19), painted(trimmedRow(shown, 19), 'D'));
     EXPECT_EQ(colourRow(shown, 22), painted(trimmedRow(shown, 22), 'D'));
@@ -120,8 +124,8 @@ TEST_P(CategoryBoardRefusal, ReplacesThePromptAndWaitsAt56) {
     showCategoryBoard(console, state);
     ASSERT_EQ(keysRead(), 2U);
     const Screen& shown = atKey(1);
-    EXPECT_EQ(trimmedRow(shown, 22),
-              std::string("     SELECTION ") + GetParam().shownKey + " IS INVALID.  PLEASE ENTER 1, 2, OR 3.");
+    EXPECT_EQ(trimmedRow(shown, 22), std::string("     SELECTION ") + GetParam().shownKey +
+                                         " IS INVALID.  PLEASE ENTER 1, 2, OR 3.");
     EXPECT_EQ(colourRow(shown, 22), painted(trimmedRow(shown, 22), 'F'));
     EXPECT_EQ(cursorOf(shown), (Cursor{56, 22}));
     EXPECT_EQ(state.chosenQuestion, 377);
@@ -150,7 +154,8 @@ struct NameLengthCase {
 // name's length counts characters, not bytes.
 const NameLengthCase nameLengths[] = {
     {"", "     , PLEASE CHOOSE CATEGORY 1, 2, OR 3.", 43},
-    {"123456789012345678901234567890", "     123456789012345678901234567890, PLEASE CHOOSE CATEGORY 1, 2, OR 3.", 73},
+    {"123456789012345678901234567890",
+     "     123456789012345678901234567890, PLEASE CHOOSE CATEGORY 1, 2, OR 3.", 73},
     {"Zo\u00eb", "     Zo\u00eb, PLEASE CHOOSE CATEGORY 1, 2, OR 3.", 46},
 };
 
@@ -164,8 +169,8 @@ TEST_P(CategoryBoardNames, PromptAndCursorFollowTheName) {
     EXPECT_EQ(trimmedRow(shown, 22), GetParam().row22);
     EXPECT_EQ(cursorOf(shown), (Cursor{GetParam().cursorColumn, 22}));
     EXPECT_EQ(textAt(shown, 6, 3, 11), "PLAYER 2 : ");
-    EXPECT_EQ(textAt(shown, 17, 3, 39), std::string(GetParam().name) +
-                                            std::string(39 - PlayerName(GetParam().name).length(), ' '));
+    EXPECT_EQ(textAt(shown, 17, 3, 39),
+              std::string(GetParam().name) + std::string(39 - PlayerName(GetParam().name).length(), ' '));
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, CategoryBoardNames, ::testing::ValuesIn(nameLengths));
@@ -235,18 +240,9 @@ struct ColourRuleCase {
 };
 
 const ColourRuleCase colourRules[] = {
-    {0, -1, -1},
-    {1, -1, white},
-    {2, -1, lightMagenta},
-    {3, -1, lightGreen},
-    {4, -1, yellow},
-    {5, lightGrey, -1},
-    {10, green, -1},
-    {15, cyan, -1},
-    {20, red, -1},
-    {25, magenta, -1},
-    {30, -1, -1},
-    {-5, -1, -1},
+    {0, -1, -1},     {1, -1, white},     {2, -1, lightMagenta}, {3, -1, lightGreen},
+    {4, -1, yellow}, {5, lightGrey, -1}, {10, green, -1},       {15, cyan, -1},
+    {20, red, -1},   {25, magenta, -1},  {30, -1, -1},          {-5, -1, -1},
 };
 
 TEST_F(GameScreenTest, ColourRulesSetTheirTableColourAndLeaveAnyOtherValue) {

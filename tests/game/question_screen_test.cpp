@@ -33,8 +33,8 @@ protected:
     [[nodiscard]] std::uint64_t elapsed() const { return w.device.inner.elapsedMilliseconds(); }
 };
 
-const std::string questionRows = std::string(titleRow) + "\n\n" +
-                                 placed({{6, "PLAYER 3 : Cy"}, {56, "SCORE : 40"}}) + R"(
+const std::string questionRows =
+    std::string(titleRow) + "\n\n" + placed({{6, "PLAYER 3 : Cy"}, {56, "SCORE : 40"}}) + R"(
 
 
 
@@ -65,8 +65,8 @@ TEST_F(QuestionScreen, ARightAnswerAddsThePointsAndRedrawsTheHeader) {
     askQuestion(console, state);
     EXPECT_EQ(state.scores[3], 60);
     const Screen& shown = atKey(1);
-    const std::string expected = std::string(titleRow) + "\n\n" +
-                                 placed({{6, "PLAYER 3 : Cy"}, {56, "SCORE : 60"}}) + R"(
+    const std::string expected =
+        std::string(titleRow) + "\n\n" + placed({{6, "PLAYER 3 : Cy"}, {56, "SCORE : 60"}}) + R"(
 
 
 
@@ -120,12 +120,9 @@ struct AnswerCase {
 
 TEST_F(QuestionScreen, LowerCaseLettersAnswerAsUpperCase) {
     const AnswerCase answers[] = {
-        {"a", "NO, A IS INCORRECT.  B IS CORRECT.", 40},
-        {"b", "YES, ANSWER B IS CORRECT.", 60},
-        {"c", "NO, C IS INCORRECT.  B IS CORRECT.", 40},
-        {"A", "NO, A IS INCORRECT.  B IS CORRECT.", 40},
-        {"B", "YES, ANSWER B IS CORRECT.", 60},
-        {"C", "NO, C IS INCORRECT.  B IS CORRECT.", 40},
+        {"a", "NO, A IS INCORRECT.  B IS CORRECT.", 40}, {"b", "YES, ANSWER B IS CORRECT.", 60},
+        {"c", "NO, C IS INCORRECT.  B IS CORRECT.", 40}, {"A", "NO, A IS INCORRECT.  B IS CORRECT.", 40},
+        {"B", "YES, ANSWER B IS CORRECT.", 60},          {"C", "NO, C IS INCORRECT.  B IS CORRECT.", 40},
     };
     for (const AnswerCase& answer : answers) {
         state.scores[3] = 40;
@@ -170,8 +167,8 @@ TEST_P(QuestionRefusal, NamesTheKeyUpperCasedAndWaitsAt61) {
     askQuestion(console, state);
     ASSERT_EQ(keysRead(), 3U);
     const Screen& refused = atKey(1);
-    EXPECT_EQ(trimmedRow(refused, 22),
-              std::string("         SELECTION ") + GetParam().shownKey + " IS INVALID.  PLEASE CHOOSE A, B, OR C.");
+    EXPECT_EQ(trimmedRow(refused, 22), std::string("         SELECTION ") + GetParam().shownKey +
+                                           " IS INVALID.  PLEASE CHOOSE A, B, OR C.");
     EXPECT_EQ(colourRow(refused, 22), painted(trimmedRow(refused, 22), '4'));
     EXPECT_EQ(cursorOf(refused), (Cursor{61, 22}));
     // The refusal is wiped before the verdict; only the closing prompt stays on row 22.

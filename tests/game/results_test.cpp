@@ -15,6 +15,7 @@ struct TitleCase {
 };
 
 // Both ends of every row of the title table.
+// clang-format off
 const TitleCase titleBoundaries[] = {
     {0, "A QUESTIONABLE TRIVIAST"}, {20, "A QUESTIONABLE TRIVIAST"},
     {25, "A FAIR TRIVIAST"},         {40, "A FAIR TRIVIAST"},
@@ -39,6 +40,7 @@ const TitleCase titleBoundaries[] = {
     {225, "AN EXCELLENT TRIVIAST"},  {230, "A PERFECT TRIVIAST"},
     {250, "A PERFECT TRIVIAST"},
 };
+// clang-format on
 
 TEST(RankTitle, EveryBoundaryFallsInItsOwnRow) {
     for (const TitleCase& c : titleBoundaries) EXPECT_EQ(rankTitle(c.score), c.title) << c.score;
@@ -91,7 +93,8 @@ TEST(ExchangeSortOrder, IsDescendingForEveryFourPlayerScoreSet) {
     for (int code = 0; code < 256; ++code) {
         OneBased<RankingEntry, maxPlayers> entries;
         for (int p = 1; p <= 4; ++p)
-            entries[p] = RankingEntry{PlayerName(""), static_cast<std::int16_t>(((code >> (2 * (p - 1))) & 3) * 5), p};
+            entries[p] =
+                RankingEntry{PlayerName(""), static_cast<std::int16_t>(((code >> (2 * (p - 1))) & 3) * 5), p};
         sortRanking(entries, 4);
         for (int p = 1; p < 4; ++p) ASSERT_GE(entries[p].score, entries[p + 1].score) << code;
     }
@@ -168,7 +171,8 @@ const StandingsCase standingsCases[] = {
     {"onePlayerPerfect", {250}, {{7, "Ann, WITH 250 POINTS YOU ARE A PERFECT TRIVIAST!"}}, {{7, 'F'}}},
     {"twoNoTie",
      {20, 25},
-     {{7, "Bob, WITH 25 POINTS YOU ARE A FAIR TRIVIAST!"}, {11, "Ann, WITH 20 POINTS YOU ARE A QUESTIONABLE TRIVIAST!"}},
+     {{7, "Bob, WITH 25 POINTS YOU ARE A FAIR TRIVIAST!"},
+      {11, "Ann, WITH 20 POINTS YOU ARE A QUESTIONABLE TRIVIAST!"}},
      {{7, 'D'}, {11, 'F'}}},
     {"twoTie",
      {115, 115},
@@ -266,7 +270,8 @@ TEST_F(ResultScreens, TheLongestStandingLineFillsEightyColumns) {
     state.playerNames[1] = PlayerName("ABCDEFGHIJKLMNOPQRSTUVWXYZ1234");
     type(" ");
     showFinalStandings(console, state);
-    EXPECT_EQ(trimmedRow(now(), 7), "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234, WITH 170 POINTS YOU ARE AN EXCEPTIONAL TRIVIAST!");
+    EXPECT_EQ(trimmedRow(now(), 7),
+              "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234, WITH 170 POINTS YOU ARE AN EXCEPTIONAL TRIVIAST!");
     EXPECT_EQ(trimmedRow(now(), 7).size(), 80U);
 }
 

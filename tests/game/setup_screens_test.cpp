@@ -179,7 +179,8 @@ TEST_P(NameScreenColours, AreThePlayersOwn) {
 
 
 
-             TYPE THE NAME OF PLAYER )") + number + R"( AND PRESS ENTER OR RETURN.
+             TYPE THE NAME OF PLAYER )") + number +
+                                                R"( AND PRESS ENTER OR RETURN.
 
              -->
 )"));

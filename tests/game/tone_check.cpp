@@ -8,12 +8,14 @@ namespace triviast {
 std::vector<HeardNote> heardNotes(const std::vector<ToneEvent>& log, std::uint64_t endMilliseconds) {
     std::vector<HeardNote> notes;
     for (std::size_t i = 0; i < log.size(); i += 2) {
-        if (log[i].kind != ToneEvent::Kind::Start || i + 1 >= log.size() || log[i + 1].kind != ToneEvent::Kind::Stop) {
+        if (log[i].kind != ToneEvent::Kind::Start || i + 1 >= log.size() ||
+            log[i + 1].kind != ToneEvent::Kind::Stop) {
             notes.push_back({-1, 0, 0});
             return notes;
         }
         const std::uint64_t next = i + 2 < log.size() ? log[i + 2].atMilliseconds : endMilliseconds;
-        notes.push_back({log[i].frequency, static_cast<int>(log[i + 1].atMilliseconds - log[i].atMilliseconds),
+        notes.push_back({log[i].frequency,
+                         static_cast<int>(log[i + 1].atMilliseconds - log[i].atMilliseconds),
                          static_cast<int>(next - log[i + 1].atMilliseconds)});
     }
     return notes;
@@ -31,6 +33,7 @@ JingleNotes jingle(char setting, std::vector<std::pair<int, int>> notes, int fin
 }  // namespace
 
 const std::vector<JingleNotes>& expectedJingles() {
+    // clang-format off
     static const std::vector<JingleNotes> jingles{
         jingle('Y', {{784, 250}, {784, 375}, {659, 125}, {659, 250}, {784, 250}, {784, 375}, {587, 125}, {587, 250}}, 1, '2'),
         jingle('2', {{659, 250}, {698, 250}, {784, 250}, {880, 250}, {988, 250}, {784, 625}}, 20, '3'),
@@ -41,6 +44,7 @@ const std::vector<JingleNotes>& expectedJingles() {
         jingle('7', {{1047, 250}, {1047, 375}, {880, 125}, {880, 250}, {1047, 250}, {1047, 375}, {784, 125}, {784, 250}}, 1, '8'),
         jingle('8', {{784, 250}, {880, 250}, {1047, 250}, {784, 250}, {1175, 250}, {1047, 625}}, 1, 'Y'),
     };
+    // clang-format on
     return jingles;
 }
 
@@ -65,7 +69,8 @@ std::string namedJingles(const std::vector<HeardNote>& notes) {
         bool found = false;
         for (const JingleNotes& jingle : expectedJingles()) {
             const std::size_t size = jingle.notes.size();
-            if (at + size <= notes.size() && std::equal(jingle.notes.begin(), jingle.notes.end(), notes.begin() + static_cast<std::ptrdiff_t>(at))) {
+            if (at + size <= notes.size() && std::equal(jingle.notes.begin(), jingle.notes.end(),
+                                                        notes.begin() + static_cast<std::ptrdiff_t>(at))) {
                 names += jingle.setting;
                 at += size;
                 found = true;

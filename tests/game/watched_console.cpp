@@ -47,7 +47,8 @@ std::string colourRow(const Screen& screen, int row) {
 
 std::string textAt(const Screen& screen, int column, int row, int length) {
     std::string text;
-    for (int c = column; c < column + length && c <= screenColumns; ++c) appendUtf8(text, screen.at(c, row).character);
+    for (int c = column; c < column + length && c <= screenColumns; ++c)
+        appendUtf8(text, screen.at(c, row).character);
     return text;
 }
 

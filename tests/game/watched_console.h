@@ -73,7 +73,9 @@ struct Cursor {
     int row;
     friend bool operator==(const Cursor&, const Cursor&) = default;
 };
-inline Cursor cursorOf(const Screen& screen) { return {screen.cursorColumn, screen.cursorRow}; }
+inline Cursor cursorOf(const Screen& screen) {
+    return {screen.cursorColumn, screen.cursorRow};
+}
 
 inline constexpr std::string_view titleRow = "              MARBLELEAF SOFTWARE`S TRIVIAST";
 inline constexpr std::string_view titleColours = "              CCCCCCCCCC CCCCCCCCCC CCCCCCCC";
