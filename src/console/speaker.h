@@ -3,6 +3,8 @@
 // device, written by an audio thread of its own so that the game's timing never
 // depends on the device. With no device the game simply stays silent.
 
+#include <memory>
+
 namespace triviast {
 
 class Speaker {
@@ -12,7 +14,9 @@ public:
     Speaker(const Speaker&) = delete;
     Speaker& operator=(const Speaker&) = delete;
 
-    // The tone sounds from the next advance() until stopTone().
+    // The tone sounds from the next advance() until stopTone(); a frequency of 0 or
+    // less is silence. The first tone opens the device; without a tone it is never
+    // opened.
     void startTone(int frequency);
     void stopTone();
     // Called inside every wait of the game, before it sleeps: renders exactly that
@@ -21,7 +25,7 @@ public:
 
 private:
     struct State;
-    State* state_;
+    std::unique_ptr<State> state_;
 };
 
 }  // namespace triviast

@@ -1,0 +1,76 @@
+#include "console/tone_renderer.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace triviast {
+
+void ToneRenderer::startTone(int frequency) {
+    assert(frequency > 0);
+    // Rounded to the nearest step: the pitch is off by far less than 0.001 Hz.
+    const std::uint64_t turn = std::uint64_t{1} << 32;
+    phaseStep_ = static_cast<std::uint32_t>((static_cast<std::uint64_t>(frequency) * turn + sampleRate / 2) /
+                                            sampleRate);
+    if (!sounding_) {
+        sounding_ = true;
+        phase_ = 0;
+        samplesSinceStart_ = 0;
+    }
+}
+
+std::span<const std::int16_t> ToneRenderer::stopTone() {
+    if (!sounding_) return {};
+    sounding_ = false;
+    tailMillisecondsLeft_ = tailMilliseconds;
+    // Down from just under full to exactly 0 on the last sample, mirroring the ramp up.
+    const int count = heldCount_;
+    for (int i = 0; i < count; ++i) {
+        const int sample = held_[static_cast<std::size_t>((heldFirst_ + i) % rampSamples)];
+        released_[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(sample * (count - 1 - i) / count);
+    }
+    heldFirst_ = 0;
+    heldCount_ = 0;
+    return std::span<const std::int16_t>(released_.data(), static_cast<std::size_t>(count));
+}
+
+int ToneRenderer::millisecondsToRender(int milliseconds) const {
+    if (milliseconds <= 0) return 0;
+    return sounding_ ? milliseconds : std::min(milliseconds, tailMillisecondsLeft_);
+}
+
+std::int16_t ToneRenderer::nextToneSample() {
+    const int level = phase_ < (std::uint32_t{1} << 31) ? amplitude : -amplitude;
+    const int sample = level * samplesSinceStart_ / rampSamples;
+    phase_ += phaseStep_;
+    if (samplesSinceStart_ < rampSamples) ++samplesSinceStart_;
+    return static_cast<std::int16_t>(sample);
+}
+
+std::span<const std::int16_t> ToneRenderer::render(int milliseconds, std::span<std::int16_t> out) {
+    if (milliseconds <= 0) return {};
+    const auto count = static_cast<std::size_t>(milliseconds) * samplesPerMillisecond;
+    assert(out.size() >= count);
+    if (!sounding_) {
+        std::fill_n(out.begin(), count, std::int16_t{0});
+        tailMillisecondsLeft_ = std::max(0, tailMillisecondsLeft_ - milliseconds);
+        return out.first(count);
+    }
+    // Each new sample goes to the back of the held ring; once the ring is full,
+    // the sample at its front is the one that is ready.
+    std::size_t ready = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::int16_t sample = nextToneSample();
+        if (heldCount_ < rampSamples) {
+            held_[static_cast<std::size_t>((heldFirst_ + heldCount_) % rampSamples)] = sample;
+            ++heldCount_;
+        } else {
+            auto& front = held_[static_cast<std::size_t>(heldFirst_)];
+            out[ready++] = front;
+            front = sample;
+            heldFirst_ = (heldFirst_ + 1) % rampSamples;
+        }
+    }
+    return out.first(ready);
+}
+
+}  // namespace triviast

@@ -1,0 +1,331 @@
+// The speaker end to end: tone_player plays notes through a real Speaker, driven
+// as the terminal console drives it, into ALSA's default device, which these tests
+// make a WAV file over a null device (ALSA_CONFIG_PATH names the configuration).
+// The null device takes samples as fast as they come, so wall time proves nothing
+// there: the notes are measured in the file, by sample count.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/sound_analysis.h"
+
+extern char** environ;
+
+namespace triviast {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int playedRate = 48000;
+constexpr int samplesPerMillisecond = playedRate / 1000;
+// Notes within this many samples of their length, and within this of their pitch.
+constexpr int lengthTolerance = 2 * samplesPerMillisecond;
+constexpr double pitchTolerance = 1.0;
+// A gap between notes of a jingle is 1 ms; this much off and it is not that gap.
+constexpr int gapTolerance = samplesPerMillisecond / 2;
+// A change of loudness from one sample to the next larger than this is a click.
+constexpr int clickThreshold = 1024;
+
+// The game's jingles, as the oracle: frequency in Hz and duration in ms of each
+// note; after every note 1 ms of silence, after the last the final gap.
+struct Note {
+    int frequency;
+    int milliseconds;
+};
+struct Jingle {
+    char setting;
+    int noteCount;
+    std::array<Note, 8> notes;
+    int finalGap;
+};
+constexpr std::array<Jingle, 8> jingles{{
+    {'Y',
+     8,
+     {{{784, 250}, {784, 375}, {659, 125}, {659, 250}, {784, 250}, {784, 375}, {587, 125}, {587, 250}}},
+     1},
+    {'2', 6, {{{659, 250}, {698, 250}, {784, 250}, {880, 250}, {988, 250}, {784, 625}}}, 20},
+    {'3',
+     8,
+     {{{784, 250}, {784, 375}, {659, 125}, {659, 250}, {784, 250}, {784, 375}, {587, 125}, {587, 250}}},
+     20},
+    {'4', 6, {{{1175, 250}, {1111, 250}, {1175, 250}, {1319, 250}, {880, 250}, {1175, 625}}}, 20},
+    {'5',
+     8,
+     {{{659, 250}, {1319, 375}, {1319, 125}, {1175, 250}, {1046, 250}, {1046, 375}, {988, 125}, {988, 250}}},
+     20},
+    {'6', 6, {{{1047, 250}, {1175, 250}, {988, 250}, {880, 250}, {784, 250}, {1047, 625}}}, 20},
+    {'7',
+     8,
+     {{{1047, 250}, {1047, 375}, {880, 125}, {880, 250}, {1047, 250}, {1047, 375}, {784, 125}, {784, 250}}},
+     1},
+    {'8', 6, {{{784, 250}, {880, 250}, {1047, 250}, {784, 250}, {1175, 250}, {1047, 625}}}, 1},
+}};
+static_assert(jingles.size() == 8);
+
+// The arguments that make tone_player play a jingle as the game plays it.
+void addJingle(std::vector<std::string>& arguments, const Jingle& jingle) {
+    for (int i = 0; i < jingle.noteCount; ++i) {
+        const Note& note = jingle.notes[static_cast<std::size_t>(i)];
+        arguments.push_back(std::to_string(note.frequency) + "/" + std::to_string(note.milliseconds));
+        arguments.push_back("+" + std::to_string(i + 1 < jingle.noteCount ? 1 : jingle.finalGap));
+    }
+}
+
+int jingleMilliseconds(const Jingle& jingle) {
+    int total = jingle.finalGap + jingle.noteCount - 1;
+    for (int i = 0; i < jingle.noteCount; ++i)
+        total += jingle.notes[static_cast<std::size_t>(i)].milliseconds;
+    return total;
+}
+
+struct PlayerRun {
+    int exitStatus = -1;
+    std::string standardOutput;
+    std::string standardError;
+    std::chrono::milliseconds took{};
+};
+
+std::string fileText(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    std::string text(file ? static_cast<std::size_t>(file.tellg()) : 0, '\0');
+    file.seekg(0);
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    return text;
+}
+
+class SpeakerThroughAlsa : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "triviast-sound-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        directory_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        if (!directory_.empty()) fs::remove_all(directory_, ignored);
+    }
+
+    fs::path wavPath() const { return directory_ / "heard.wav"; }
+
+    // Makes the default device a WAV file over the null device, at the rate the
+    // speaker plays, so that nothing is resampled on the way.
+    void useWavFile() { useConfiguration(fileConfiguration(wavPath())); }
+    static std::string fileConfiguration(const fs::path& file) {
+        return "pcm.!default {\n  type file\n  slave.pcm { type null }\n  file \"" + file.string() +
+               "\"\n  format \"wav\"\n}\n";
+    }
+    void useConfiguration(const std::string& text) {
+        configuration_ = directory_ / "asound.conf";
+        std::ofstream(configuration_) << text;
+    }
+
+    PlayerRun play(const std::vector<std::string>& arguments) {
+        const fs::path outPath = directory_ / "stdout.txt";
+        const fs::path errPath = directory_ / "stderr.txt";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+
+        std::vector<std::string> environment;
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            if (!std::string_view(*entry).starts_with("ALSA_CONFIG_PATH=")) environment.emplace_back(*entry);
+        }
+        environment.push_back("ALSA_CONFIG_PATH=" + configuration_.string());
+        std::vector<char*> envp;
+        for (std::string& entry : environment) envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        std::string program = TONE_PLAYER_PATH;
+        std::vector<std::string> argumentCopies = arguments;
+        std::vector<char*> argv{program.data()};
+        for (std::string& argument : argumentCopies) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+
+        PlayerRun run;
+        const auto started = Clock::now();
+        pid_t child = 0;
+        const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            ADD_FAILURE() << "cannot start " << program;
+            return run;
+        }
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        run.took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
+        run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        run.standardOutput = fileText(outPath);
+        run.standardError = fileText(errPath);
+        return run;
+    }
+
+    static void expectQuietSuccess(const PlayerRun& run, int playedMilliseconds) {
+        EXPECT_EQ(run.exitStatus, 0);
+        EXPECT_EQ(run.standardError, "");
+        EXPECT_EQ(run.standardOutput, "");
+        EXPECT_GE(run.took.count(), playedMilliseconds);  // the game's timing holds, sound or not
+    }
+
+    fs::path directory_;
+    fs::path configuration_;
+};
+
+struct ExpectedTone {
+    Note note;
+    int gapBefore;      // milliseconds of silence before it; -1 for the first in the file
+    bool gapAtLeast;    // the gap may be longer (the stream stopped and started again)
+    std::string where;  // for failure messages
+};
+
+std::vector<ExpectedTone> expectedTones(const std::vector<char>& played, bool restartBetween) {
+    std::vector<ExpectedTone> tones;
+    int previousFinalGap = -1;
+    for (const char setting : played) {
+        const Jingle& jingle = *std::find_if(jingles.begin(), jingles.end(),
+                                             [setting](const Jingle& j) { return j.setting == setting; });
+        for (int i = 0; i < jingle.noteCount; ++i) {
+            ExpectedTone tone{jingle.notes[static_cast<std::size_t>(i)], i > 0 ? 1 : previousFinalGap,
+                              i == 0 && restartBetween,
+                              std::string("jingle ") + setting + " note " + std::to_string(i + 1)};
+            tones.push_back(tone);
+        }
+        previousFinalGap = jingle.finalGap;
+    }
+    return tones;
+}
+
+// Every note of the file against the table: pitch, length, the gap before it, and
+// no click where it starts or stops. After the last note, only silence.
+void expectTones(const WavSound& sound, const std::vector<ExpectedTone>& expected, int finalGap) {
+    const std::vector<HeardTone> heard = findTones(sound.samples, sound.sampleRate);
+    ASSERT_EQ(heard.size(), expected.size());
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        SCOPED_TRACE(expected[i].where);
+        const HeardTone& tone = heard[i];
+        EXPECT_NEAR(tone.frequency, expected[i].note.frequency, pitchTolerance);
+        EXPECT_NEAR(static_cast<double>(tone.length), expected[i].note.milliseconds * samplesPerMillisecond,
+                    lengthTolerance);
+        EXPECT_NEAR(tone.peak, 32768 / 4, 32768 / 16);  // about a quarter of full scale
+        EXPECT_LE(tone.largestEnvelopeStep, clickThreshold);
+        if (i > 0) {
+            const auto gap = static_cast<double>(tone.first - heard[i - 1].end());
+            const double wanted = expected[i].gapBefore * samplesPerMillisecond;
+            if (expected[i].gapAtLeast) {
+                EXPECT_GE(gap, wanted - gapTolerance);
+            } else {
+                EXPECT_NEAR(gap, wanted, gapTolerance);
+            }
+        }
+    }
+    const std::size_t after = sound.samples.size() - heard.back().end();
+    EXPECT_GE(after + gapTolerance, static_cast<std::size_t>(finalGap * samplesPerMillisecond));
+}
+
+void expectFormat(const WavSound& sound) {
+    EXPECT_EQ(sound.sampleRate, playedRate);
+    EXPECT_EQ(sound.channels, 1);
+    EXPECT_EQ(sound.bitsPerSample, 16);
+}
+
+// The final standings: all eight jingles in a row, note for note.
+TEST_F(SpeakerThroughAlsa, PlaysTheFanfareNoteForNote) {
+    useWavFile();
+    std::vector<std::string> arguments;
+    std::vector<char> played;
+    int milliseconds = 0;
+    for (const Jingle& jingle : jingles) {
+        addJingle(arguments, jingle);
+        played.push_back(jingle.setting);
+        milliseconds += jingleMilliseconds(jingle);
+    }
+    const PlayerRun run = play(arguments);
+    expectQuietSuccess(run, milliseconds);
+    const std::optional<WavSound> sound = readWav(wavPath().string());
+    ASSERT_TRUE(sound.has_value()) << "no complete WAV file: the device was not opened or not closed";
+    expectFormat(*sound);
+    expectTones(*sound, expectedTones(played, false), jingles.back().finalGap);
+}
+
+// Right answers on two turns: a jingle, the key waits with no sound at all, the
+// next jingle, and the program ends straight after its final gap. The second
+// stream starts whole and the last note is not cut at exit.
+TEST_F(SpeakerThroughAlsa, PlaysJinglesOfSeparateTurnsWhole) {
+    useWavFile();
+    std::vector<std::string> arguments;
+    addJingle(arguments, jingles[0]);
+    arguments.emplace_back("~300");
+    addJingle(arguments, jingles[1]);
+    const PlayerRun run = play(arguments);
+    expectQuietSuccess(run, jingleMilliseconds(jingles[0]) + 300 + jingleMilliseconds(jingles[1]));
+    const std::optional<WavSound> sound = readWav(wavPath().string());
+    ASSERT_TRUE(sound.has_value()) << "no complete WAV file: the device was not opened or not closed";
+    expectFormat(*sound);
+    expectTones(*sound, expectedTones({'Y', '2'}, true), jingles[1].finalGap);
+}
+
+// Sound off: waits but never a tone, and the device is never opened.
+TEST_F(SpeakerThroughAlsa, NeverOpensTheDeviceWithoutATone) {
+    useWavFile();
+    const PlayerRun run = play({"+100", "+625", "~50", "+20"});
+    expectQuietSuccess(run, 795);
+    EXPECT_FALSE(fs::exists(wavPath()));
+}
+
+struct UnusableDevice {
+    const char* name;
+    const char* configuration;  // %DIR% is the test's directory
+};
+constexpr std::array<UnusableDevice, 3> unusableDevices{{
+    {"NoDefaultDevice", ""},
+    {"NoSoundCard", "pcm.!default { type hw card 31 }\n"},
+    // Opens, then every write of the file fails: a device that fails mid-game.
+    {"DeviceFailsWhilePlaying",
+     "pcm.!default { type file slave.pcm { type null } file \"%DIR%/missing/heard.wav\" format \"wav\" }\n"},
+}};
+
+void PrintTo(const UnusableDevice& device, std::ostream* out) {
+    *out << device.name;
+}
+
+class SpeakerWithoutDevice : public SpeakerThroughAlsa, public testing::WithParamInterface<UnusableDevice> {};
+
+// Without a usable device the game goes on silent: nothing is printed, and a
+// jingle still takes its time.
+TEST_P(SpeakerWithoutDevice, StaysSilentAndKeepsTime) {
+    std::string configuration = GetParam().configuration;
+    if (const auto at = configuration.find("%DIR%"); at != std::string::npos) {
+        configuration.replace(at, 5, directory_.string());
+    }
+    useConfiguration(configuration);
+    std::vector<std::string> arguments;
+    addJingle(arguments, jingles[7]);
+    const PlayerRun run = play(arguments);
+    expectQuietSuccess(run, jingleMilliseconds(jingles[7]));
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, SpeakerWithoutDevice, testing::ValuesIn(unusableDevices),
+                         [](const testing::TestParamInfo<UnusableDevice>& tested) {
+                             return tested.param.name;
+                         });
+
+}  // namespace
+}  // namespace triviast

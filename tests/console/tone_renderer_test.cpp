@@ -1,0 +1,242 @@
+#include "console/tone_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "console/sound_analysis.h"
+
+namespace triviast {
+namespace {
+
+constexpr int rate = ToneRenderer::sampleRate;
+constexpr int perMs = ToneRenderer::samplesPerMillisecond;
+constexpr std::size_t ms(int milliseconds) {
+    return static_cast<std::size_t>(milliseconds) * perMs;
+}
+
+// What the game does to the speaker: start a tone, wait, stop it.
+struct Step {
+    enum class Kind : std::uint8_t { Start, Wait, Stop };
+    Kind kind;
+    int value;  // Hz for Start, milliseconds for Wait
+};
+Step start(int frequency) {
+    return {Step::Kind::Start, frequency};
+}
+Step wait(int milliseconds) {
+    return {Step::Kind::Wait, milliseconds};
+}
+Step stop() {
+    return {Step::Kind::Stop, 0};
+}
+
+// The renderer driven as the speaker drives it; all it hands out, in order.
+std::vector<std::int16_t> play(ToneRenderer& renderer, const std::vector<Step>& steps) {
+    std::vector<std::int16_t> stream;
+    std::vector<std::int16_t> buffer;
+    for (const Step& step : steps) {
+        switch (step.kind) {
+            case Step::Kind::Start:
+                renderer.startTone(step.value);
+                break;
+            case Step::Kind::Stop: {
+                const auto end = renderer.stopTone();
+                stream.insert(stream.end(), end.begin(), end.end());
+                break;
+            }
+            case Step::Kind::Wait: {
+                const int toRender = renderer.millisecondsToRender(step.value);
+                buffer.assign(ms(toRender), 0);
+                const auto ready = renderer.render(toRender, buffer);
+                stream.insert(stream.end(), ready.begin(), ready.end());
+                break;
+            }
+        }
+    }
+    return stream;
+}
+
+std::vector<Step> jingleSteps(const std::vector<std::pair<int, int>>& notes, int finalGap) {
+    std::vector<Step> steps;
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        steps.push_back(start(notes[i].first));
+        steps.push_back(wait(notes[i].second));
+        steps.push_back(stop());
+        steps.push_back(wait(i + 1 < notes.size() ? 1 : finalGap));
+    }
+    return steps;
+}
+
+struct ExpectedTone {
+    int frequency;
+    int milliseconds;
+    int gapBefore;  // milliseconds of silence before it
+};
+
+struct SequenceCase {
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<ExpectedTone> tones;
+    int silenceAfter;  // milliseconds after the last tone
+};
+
+std::vector<SequenceCase> sequenceCases() {
+    return {
+        {"OneNote", {start(784), wait(250), stop(), wait(1)}, {{784, 250, 0}}, 1},
+        {"JingleY",
+         jingleSteps(
+             {{784, 250}, {784, 375}, {659, 125}, {659, 250}, {784, 250}, {784, 375}, {587, 125}, {587, 250}},
+             1),
+         {{784, 250, 0},
+          {784, 375, 1},
+          {659, 125, 1},
+          {659, 250, 1},
+          {784, 250, 1},
+          {784, 375, 1},
+          {587, 125, 1},
+          {587, 250, 1}},
+         1},
+        {"Jingle4WithItsFinalGap",
+         jingleSteps({{1175, 250}, {1111, 250}, {1175, 250}, {1319, 250}, {880, 250}, {1175, 625}}, 20),
+         {{1175, 250, 0}, {1111, 250, 1}, {1175, 250, 1}, {1319, 250, 1}, {880, 250, 1}, {1175, 625, 1}},
+         20},
+        // A wait split in pieces renders the same as one wait.
+        {"NoteWaitedInPieces",
+         {start(1046), wait(100), wait(1), wait(24), stop(), wait(1), start(988), wait(125), stop(),
+          wait(20)},
+         {{1046, 125, 0}, {988, 125, 1}},
+         20},
+        // Silence before the first tone is the tail of nothing: not rendered.
+        {"WaitBeforeAnyTone", {wait(500), start(880), wait(250), stop(), wait(1)}, {{880, 250, 0}}, 1},
+        // A long quiet wait renders only the tail.
+        {"LongRestAfterANote",
+         {start(659), wait(125), stop(), wait(1000), start(698), wait(125), stop(), wait(1)},
+         {{659, 125, 0}, {698, 125, ToneRenderer::tailMilliseconds}},
+         1},
+        {"NotesWithNoGap",
+         {start(784), wait(100), stop(), start(880), wait(100), stop(), wait(1)},
+         {{784, 100, 0}, {880, 100, 0}},
+         1},
+    };
+}
+
+void PrintTo(const SequenceCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ToneSequence : public testing::TestWithParam<SequenceCase> {};
+
+TEST_P(ToneSequence, EveryNoteAndGapHasItsLengthAndPitch) {
+    const SequenceCase& c = GetParam();
+    ToneRenderer renderer;
+    const std::vector<std::int16_t> stream = play(renderer, c.steps);
+    const std::vector<HeardTone> heard = findTones(stream, rate);
+    ASSERT_EQ(heard.size(), c.tones.size());
+
+    std::size_t expectedAt = 0;
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        SCOPED_TRACE("tone " + std::to_string(i + 1));
+        const ExpectedTone& want = c.tones[i];
+        expectedAt += ms(want.gapBefore);
+        EXPECT_EQ(heard[i].first, expectedAt);
+        EXPECT_EQ(heard[i].length, ms(want.milliseconds));
+        EXPECT_NEAR(heard[i].frequency, want.frequency, 0.5);
+        EXPECT_EQ(heard[i].peak, ToneRenderer::amplitude);
+        expectedAt += ms(want.milliseconds);
+    }
+    EXPECT_EQ(stream.size(), expectedAt + ms(c.silenceAfter));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, ToneSequence, testing::ValuesIn(sequenceCases()),
+                         [](const testing::TestParamInfo<SequenceCase>& tested) {
+                             return tested.param.name;
+                         });
+
+// The ramps: a note starts on zero at phase 0, rises over two milliseconds, and
+// falls over the last two to zero before the gap, even when the previous note
+// stopped in the middle of a half-wave.
+TEST(ToneRenderer, RampsUpAndDownWithoutAClick) {
+    ToneRenderer renderer;
+    const std::vector<std::int16_t> stream =
+        play(renderer, {start(1319), wait(7), stop(), wait(1), start(587), wait(125), stop(), wait(1)});
+    const std::vector<HeardTone> heard = findTones(stream, rate);
+    ASSERT_EQ(heard.size(), 2U);
+    for (const HeardTone& tone : heard) {
+        EXPECT_TRUE(tone.startsPositive);
+        EXPECT_EQ(stream[tone.first], 0);
+        EXPECT_EQ(stream[tone.end() - 1], 0);
+        EXPECT_EQ(tone.rampUp, static_cast<std::size_t>(ToneRenderer::rampSamples));
+        EXPECT_EQ(tone.rampDown, static_cast<std::size_t>(ToneRenderer::rampSamples));
+        EXPECT_LE(tone.largestEnvelopeStep, ToneRenderer::amplitude / ToneRenderer::rampSamples + 1);
+    }
+    // The ramps are straight lines: the magnitude grows by the same step each sample.
+    const HeardTone& second = heard[1];
+    for (int k = 0; k < ToneRenderer::rampSamples; ++k) {
+        EXPECT_EQ(std::abs(stream[second.first + static_cast<std::size_t>(k)]),
+                  ToneRenderer::amplitude * k / ToneRenderer::rampSamples)
+            << "ramp up, sample " << k;
+    }
+}
+
+// A new pitch while the tone sounds carries the wave on: no gap, no ramp, no dip.
+TEST(ToneRenderer, ChangesPitchWithNoGap) {
+    ToneRenderer renderer;
+    const std::vector<std::int16_t> stream =
+        play(renderer, {start(659), wait(100), start(698), wait(100), start(698), wait(50), stop(), wait(1)});
+    const std::vector<HeardTone> heard = findTones(stream, rate);
+    ASSERT_EQ(heard.size(), 1U);
+    const HeardTone& tone = heard[0];
+    EXPECT_EQ(tone.length, ms(250));
+    EXPECT_NEAR(frequencyBetween(stream, tone.first, tone.first + ms(100), rate), 659, 0.5);
+    EXPECT_NEAR(frequencyBetween(stream, tone.first + ms(100), tone.end(), rate), 698, 0.5);
+    for (std::size_t k = tone.first + ToneRenderer::rampSamples; k < tone.end() - ToneRenderer::rampSamples;
+         ++k) {
+        ASSERT_EQ(std::abs(stream[k]), ToneRenderer::amplitude) << "sample " << k - tone.first;
+    }
+}
+
+// A note shorter than its two ramps still starts and ends on zero, without a step.
+TEST(ToneRenderer, NoteShorterThanItsRampsStaysSmooth) {
+    ToneRenderer renderer;
+    const std::vector<std::int16_t> stream = play(renderer, {start(1000), wait(1), stop(), wait(1)});
+    const std::vector<HeardTone> heard = findTones(stream, rate);
+    ASSERT_EQ(heard.size(), 1U);
+    EXPECT_EQ(heard[0].length, ms(1));
+    EXPECT_LT(heard[0].peak, ToneRenderer::amplitude);
+    EXPECT_LE(heard[0].largestEnvelopeStep, ToneRenderer::amplitude / ToneRenderer::rampSamples + 1);
+    EXPECT_EQ(stream.size(), ms(2));
+}
+
+// Sound off: nothing is ever rendered, however long the waits.
+TEST(ToneRenderer, RendersNothingWithoutATone) {
+    ToneRenderer renderer;
+    EXPECT_EQ(renderer.millisecondsToRender(625), 0);
+    EXPECT_TRUE(renderer.stopTone().empty());
+    EXPECT_EQ(play(renderer, {wait(625), stop(), wait(20), start(880), stop(), wait(1)}).size(), ms(1));
+}
+
+// The last two milliseconds of a sounding tone wait for stopTone; the tail after
+// it is silence, used up by the waits and then not rendered any more.
+TEST(ToneRenderer, HoldsBackTheEndOfATone) {
+    ToneRenderer renderer;
+    std::vector<std::int16_t> buffer(ms(250));
+    renderer.startTone(784);
+    EXPECT_EQ(renderer.render(10, buffer).size(), ms(10) - ToneRenderer::rampSamples);
+    EXPECT_EQ(renderer.render(10, buffer).size(), ms(10));
+    EXPECT_EQ(renderer.stopTone().size(), static_cast<std::size_t>(ToneRenderer::rampSamples));
+    EXPECT_FALSE(renderer.sounding());
+    EXPECT_EQ(renderer.millisecondsToRender(250), ToneRenderer::tailMilliseconds);
+    const auto tail = renderer.render(ToneRenderer::tailMilliseconds - 1, buffer);
+    EXPECT_TRUE(std::all_of(tail.begin(), tail.end(), [](std::int16_t s) { return s == 0; }));
+    EXPECT_EQ(renderer.millisecondsToRender(250), 1);
+    renderer.render(1, buffer);
+    EXPECT_EQ(renderer.millisecondsToRender(250), 0);
+}
+
+}  // namespace
+}  // namespace triviast
