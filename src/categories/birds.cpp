@@ -80,6 +80,8 @@ QuestionFacts birdFacts(RandomNumbers& random, QuestionNumber n) {
     return buildEmblemFacts(random, stateBirds, 200, n);
 }
 
-void composeBirds(const QuestionFacts& facts, Question& question) { composeEmblem(facts, birdWording, question); }
+void composeBirds(const QuestionFacts& facts, Question& question) {
+    composeEmblem(facts, birdWording, question);
+}
 
 }  // namespace triviast

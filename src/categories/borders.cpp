@@ -10,6 +10,7 @@ using namespace states;  // the table below reads as the names of the neighbours
 
 // Each state's neighbours in the stored order. A row speaks only for its own state
 // and rows need not agree: IOWA lists KANSAS, but KANSAS does not list IOWA.
+// clang-format off
 constexpr std::array<BorderRow, stateCount> stateBorders = std::to_array<BorderRow>({
     {4, {florida, georgia, tennessee, mississippi}},                                       // 1 ALABAMA
     {0, {}},                                                                               // 2 ALASKA
@@ -62,6 +63,7 @@ constexpr std::array<BorderRow, stateCount> stateBorders = std::to_array<BorderR
     {4, {michigan, illinois, iowa, minnesota}},                                            // 49 WISCONSIN
     {6, {montana, southDakota, nebraska, colorado, utah, idaho}},                          // 50 WYOMING
 });
+// clang-format on
 
 namespace {
 
@@ -87,7 +89,9 @@ constexpr bool bordersAreSound() {
 }
 static_assert(bordersAreSound());
 
-StateIndex neighbourOf(StateIndex s, int k) { return rowOf(stateBorders, s).neighbours[static_cast<std::size_t>(k - 1)]; }
+StateIndex neighbourOf(StateIndex s, int k) {
+    return rowOf(stateBorders, s).neighbours[static_cast<std::size_t>(k - 1)];
+}
 
 }  // namespace
 
@@ -169,7 +173,8 @@ void composeBorders(const QuestionFacts& f, Question& q) {
             setText(q.explain2, " ");
             setText(q.explain3, " ");
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

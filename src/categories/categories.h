@@ -46,10 +46,10 @@ struct EmblemWording {
     QuestionForm emblemFirstForm;       // the other digit is the state-first wording
     std::string_view emblemFirstLine1;  // after "THE " and the emblem
     std::string_view emblemFirstLine2;
-    std::string_view stateFirstLine1;   // before the state's name
-    std::string_view choiceArticle;     // before each emblem among the state-first choices
-    std::string_view explainAnswer;     // between the answer's emblem and its state
-    std::string_view explainOther;      // between another state and its emblem
+    std::string_view stateFirstLine1;  // before the state's name
+    std::string_view choiceArticle;    // before each emblem among the state-first choices
+    std::string_view explainAnswer;    // between the answer's emblem and its state
+    std::string_view explainOther;     // between another state and its emblem
 };
 void composeEmblem(const QuestionFacts& facts, const EmblemWording& wording, Question& question);
 

@@ -62,10 +62,12 @@ constexpr std::array<EntryDate, stateCount> statehoodDates = std::to_array<Entry
 });
 
 // Each ends in the blank that parts it from the day.
+// clang-format off
 constexpr std::array<std::string_view, 12> monthNames = std::to_array<std::string_view>({
     "JANUARY ", "FEBRUARY ", "MARCH ", "APRIL ", "MAY ", "JUNE ", "JULY ", "AUGUST ", "SEPTEMBER ",
     "OCTOBER ", "NOVEMBER ", "DECEMBER ",
 });
+// clang-format on
 
 namespace {
 
@@ -76,7 +78,9 @@ constexpr bool isDigits(std::string_view text, std::size_t length) {
     return true;
 }
 
-constexpr int monthNumber(std::string_view month) { return (month[0] - '0') * 10 + (month[1] - '0'); }
+constexpr int monthNumber(std::string_view month) {
+    return (month[0] - '0') * 10 + (month[1] - '0');
+}
 
 // Every month names one of the twelve, and every state has two others of earlier
 // years or two of later ones, so the redraw of the other states ends.
@@ -130,9 +134,13 @@ QuestionFacts statehoodFacts(RandomNumbers& random, QuestionNumber n) {
 }
 
 void composeStatehoodDates(const QuestionFacts& f, Question& q) {
-    if (f.form == '1') setText(q.line1, "WHICH OF THESE STATES WAS THE FIRST TO BE");
-    else if (f.form == '2') setText(q.line1, "WHICH OF THESE STATES WAS THE LAST TO BE");
-    else return;
+    if (f.form == '1') {
+        setText(q.line1, "WHICH OF THESE STATES WAS THE FIRST TO BE");
+    } else if (f.form == '2') {
+        setText(q.line1, "WHICH OF THESE STATES WAS THE LAST TO BE");
+    } else {
+        return;
+    }
     setText(q.line2, " INDUCTED INTO THE UNITED STATES?");
     setText(q.choice1, f.stateA, ".");
     setText(q.choice2, f.stateB, ".");

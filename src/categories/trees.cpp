@@ -80,6 +80,8 @@ QuestionFacts treeFacts(RandomNumbers& random, QuestionNumber n) {
     return buildEmblemFacts(random, stateTrees, 250, n);
 }
 
-void composeTrees(const QuestionFacts& facts, Question& question) { composeEmblem(facts, treeWording, question); }
+void composeTrees(const QuestionFacts& facts, Question& question) {
+    composeEmblem(facts, treeWording, question);
+}
 
 }  // namespace triviast

@@ -12,14 +12,22 @@ namespace {
 QuestionFacts makeFacts(RandomNumbers& random, QuestionNumber n) {
     if (n < 1 || n > 400) return {};
     switch ((n - 1) / 50) {
-        case 0: return capitalFacts(random, n);
-        case 1: return borderFacts(random, n);
-        case 2: return nicknameFacts(random, n);
-        case 3: return flowerFacts(random, n);
-        case 4: return birdFacts(random, n);
-        case 5: return treeFacts(random, n);
-        case 6: return statehoodFacts(random, n);
-        default: return sizeFacts(random, n);
+        case 0:
+            return capitalFacts(random, n);
+        case 1:
+            return borderFacts(random, n);
+        case 2:
+            return nicknameFacts(random, n);
+        case 3:
+            return flowerFacts(random, n);
+        case 4:
+            return birdFacts(random, n);
+        case 5:
+            return treeFacts(random, n);
+        case 6:
+            return statehoodFacts(random, n);
+        default:
+            return sizeFacts(random, n);
     }
 }
 
@@ -38,15 +46,32 @@ void buildQuestion(RandomNumbers& random, QuestionNumber n, CategoryCode code, Q
 
 void composeQuestion(QuestionFacts facts, CategoryCode code, Question& question) {
     switch (code) {
-        case 'a': composeCapitals(facts, question); break;
-        case 'b': composeBorders(facts, question); break;
-        case 'f': composeNicknames(facts, question); break;
-        case 'd': composeFlowers(facts, question); break;
-        case 'h': composeBirds(facts, question); break;
-        case 'i': composeTrees(facts, question); break;
-        case 'k': composeStatehoodDates(facts, question); break;
-        case 'j': composeSizes(facts, question); break;
-        default: break;
+        case 'a':
+            composeCapitals(facts, question);
+            break;
+        case 'b':
+            composeBorders(facts, question);
+            break;
+        case 'f':
+            composeNicknames(facts, question);
+            break;
+        case 'd':
+            composeFlowers(facts, question);
+            break;
+        case 'h':
+            composeBirds(facts, question);
+            break;
+        case 'i':
+            composeTrees(facts, question);
+            break;
+        case 'k':
+            composeStatehoodDates(facts, question);
+            break;
+        case 'j':
+            composeSizes(facts, question);
+            break;
+        default:
+            break;
     }
 }
 

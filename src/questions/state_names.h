@@ -17,6 +17,7 @@ inline constexpr StateIndex stateCount = 50;
 
 // Indexes by name, so that tables can refer to other states readably.
 namespace states {
+// clang-format off
 enum : StateIndex {
     alabama = 1, alaska, arizona, arkansas, california, colorado, connecticut, delaware, florida, georgia,
     hawaii, idaho, illinois, indiana, iowa, kansas, kentucky, louisiana, maine, maryland,
@@ -25,6 +26,7 @@ enum : StateIndex {
     rhodeIsland, southCarolina, southDakota, tennessee, texas, utah, vermont, virginia, washington,
     westVirginia, wisconsin, wyoming,
 };
+// clang-format on
 }  // namespace states
 static_assert(states::wyoming == stateCount);
 
@@ -89,7 +91,9 @@ constexpr const Row& rowOf(const std::array<Row, stateCount>& table, StateIndex 
     return table[static_cast<std::size_t>(s - 1)];
 }
 
-constexpr std::string_view stateName(StateIndex s) { return rowOf(stateNames, s); }
+constexpr std::string_view stateName(StateIndex s) {
+    return rowOf(stateNames, s);
+}
 
 // Writes the names of i1, i2, i3 into out1, out2, out3, each cut at 30 characters.
 template <std::size_t W1, std::size_t W2, std::size_t W3>

@@ -1,0 +1,66 @@
+// Building and shuffling questions with the real clock, whose reading reseeds the
+// generator inside every pickTwoOthers. Per category (fifty questions an iteration)
+// and over all 400; the per_question counter is the time of one build and shuffle.
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+
+#include "console/device.h"
+#include "questions/question.h"
+
+namespace triviast {
+namespace {
+
+// Only the clock of this device is used.
+class RealClockDevice final : public ConsoleDevice {
+public:
+    void present(const Screen&) override {}
+    Key nextKey() override { return plainKey(KeyKind::Enter); }
+    void startTone(int) override {}
+    void stopTone() override {}
+    void sleepMilliseconds(int) override {}
+    std::uint64_t timeOfDayNanoseconds() override {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000U +
+               static_cast<std::uint64_t>(now.tv_nsec);
+    }
+};
+
+constexpr const char* categoryNames[] = {"capitals", "borders", "nicknames", "flowers",
+                                         "birds",    "trees",   "dates",     "sizes"};
+constexpr char blockCodes[] = "abfdhikj";
+
+void buildRange(benchmark::State& state, int first, int last) {
+    RealClockDevice clock;
+    RandomNumbers random(clock);
+    random.reseedFromClock();
+    Question question;
+    for (auto _ : state) {
+        for (int n = first; n <= last; ++n) {
+            buildQuestion(random, static_cast<QuestionNumber>(n), blockCodes[(n - 1) / 50], question);
+            shuffleChoices(random, question);
+            benchmark::DoNotOptimize(question);
+        }
+    }
+    state.counters["per_question"] = benchmark::Counter(
+        last - first + 1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_Category(benchmark::State& state) {
+    const auto block = static_cast<int>(state.range(0));
+    state.SetLabel(categoryNames[block]);
+    buildRange(state, block * 50 + 1, block * 50 + 50);
+}
+BENCHMARK(BM_Category)->DenseRange(0, 7)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_AllQuestions(benchmark::State& state) {
+    buildRange(state, 1, 400);
+}
+BENCHMARK(BM_AllQuestions)->Repetitions(9)->ReportAggregatesOnly(true);
+
+}  // namespace
+}  // namespace triviast
+
+BENCHMARK_MAIN();
