@@ -2,8 +2,8 @@
 
 namespace triviast {
 
-StateIndex pickOneUpTo(RandomNumbers& random, int limit) {
-    StateIndex v = random.randomBelow(limit + 1);
+int pickOneUpTo(RandomNumbers& random, int limit) {
+    int v = random.randomBelow(limit + 1);
     while (v == 0) v = random.randomBelow(limit + 1);
     return v;
 }

@@ -105,7 +105,7 @@ void lookUpStateNames(StateIndex i1, StateIndex i2, StateIndex i3, FixedText<W1>
 }
 
 // Uniform in 1..limit; limit must be at least 1.
-StateIndex pickOneUpTo(RandomNumbers& random, int limit);
+int pickOneUpTo(RandomNumbers& random, int limit);
 
 struct StatePair {
     StateIndex first;
