@@ -99,8 +99,14 @@ inline void appendColours(std::string& out, int text, int background) {
 }
 
 // Byte counts, for choosing the shortest way to move the cursor.
-constexpr int decimalLength(int value) { return value >= 100 ? 3 : value >= 10 ? 2 : 1; }
-constexpr int cursorToLength(int row, int column) { return 4 + decimalLength(row) + decimalLength(column); }
-constexpr int forwardLength(int columns) { return 3 + (columns == 1 ? 0 : decimalLength(columns)); }
+constexpr int decimalLength(int value) {
+    return value >= 100 ? 3 : value >= 10 ? 2 : 1;
+}
+constexpr int cursorToLength(int row, int column) {
+    return 4 + decimalLength(row) + decimalLength(column);
+}
+constexpr int forwardLength(int columns) {
+    return 3 + (columns == 1 ? 0 : decimalLength(columns));
+}
 
 }  // namespace triviast::escape

@@ -6,9 +6,15 @@ namespace {
 
 constexpr unsigned char escapeByte = 0x1B;
 
-constexpr bool isParameterOrIntermediate(unsigned char byte) { return byte >= 0x20 && byte <= 0x3F; }
-constexpr bool isFinal(unsigned char byte) { return byte >= 0x40 && byte <= 0x7E; }
-constexpr bool isUtf8Lead(unsigned char byte) { return byte >= 0xC2 && byte <= 0xF4; }
+constexpr bool isParameterOrIntermediate(unsigned char byte) {
+    return byte >= 0x20 && byte <= 0x3F;
+}
+constexpr bool isFinal(unsigned char byte) {
+    return byte >= 0x40 && byte <= 0x7E;
+}
+constexpr bool isUtf8Lead(unsigned char byte) {
+    return byte >= 0xC2 && byte <= 0xF4;
+}
 
 }  // namespace
 
@@ -47,12 +53,19 @@ Key KeyDecoder::takeKey() {
 
 void KeyDecoder::complete() {
     switch (state_) {
-        case State::Ground: return;
-        case State::Escape: emit(plainKey(KeyKind::Escape)); break;
+        case State::Ground:
+            return;
+        case State::Escape:
+            emit(plainKey(KeyKind::Escape));
+            break;
         case State::Csi:
         case State::LinuxFunction:
-        case State::Ss3: emit(plainKey(KeyKind::Special)); break;
-        case State::Utf8: emit(plainKey(alt_ ? KeyKind::Special : KeyKind::Invalid)); break;
+        case State::Ss3:
+            emit(plainKey(KeyKind::Special));
+            break;
+        case State::Utf8:
+            emit(plainKey(alt_ ? KeyKind::Special : KeyKind::Invalid));
+            break;
     }
     state_ = State::Ground;
     alt_ = false;
@@ -60,7 +73,9 @@ void KeyDecoder::complete() {
 
 void KeyDecoder::step(unsigned char byte) {
     switch (state_) {
-        case State::Ground: ground(byte); return;
+        case State::Ground:
+            ground(byte);
+            return;
 
         case State::Escape:
             if (byte == '[') {
@@ -117,9 +132,12 @@ void KeyDecoder::step(unsigned char byte) {
             lowest_ = 0x80;
             highest_ = 0xBF;
             if (--continuationsLeft_ > 0) return;
-            if (alt_) emit(plainKey(KeyKind::Special));
-            else if (isCellCharacter(codePoint_)) emit(characterKey(codePoint_));
-            else emit(plainKey(KeyKind::Unprintable));
+            if (alt_)
+                emit(plainKey(KeyKind::Special));
+            else if (isCellCharacter(codePoint_))
+                emit(characterKey(codePoint_));
+            else
+                emit(plainKey(KeyKind::Unprintable));
             state_ = State::Ground;
             alt_ = false;
             codePoint_ = 0;

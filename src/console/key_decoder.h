@@ -45,11 +45,11 @@ public:
 private:
     enum class State : std::uint8_t {
         Ground,
-        Escape,       // after ESC
-        Csi,          // after ESC [, until the final byte
+        Escape,         // after ESC
+        Csi,            // after ESC [, until the final byte
         LinuxFunction,  // after ESC [ [: one more byte ends it
-        Ss3,          // after ESC O
-        Utf8,         // inside a multi-byte character (after ESC too: Alt with that character)
+        Ss3,            // after ESC O
+        Utf8,           // inside a multi-byte character (after ESC too: Alt with that character)
     };
 
     void step(unsigned char byte);
@@ -62,7 +62,7 @@ private:
     bool sequenceHasBody_ = false;  // a parameter came after ESC [
     bool alt_ = false;              // the character being decoded followed an ESC
     int continuationsLeft_ = 0;
-    unsigned char lowest_ = 0x80;   // allowed range of the next continuation byte
+    unsigned char lowest_ = 0x80;  // allowed range of the next continuation byte
     unsigned char highest_ = 0xBF;
     char32_t codePoint_ = 0;
     bool afterCarriageReturn_ = false;  // a LF right after CR is the same Enter

@@ -29,9 +29,13 @@ bool looksSame(const Cell& a, const Cell& b) {
            (a.character == U' ' || a.text == b.text);
 }
 
-char32_t shownCharacter(const Cell& cell) { return isCellCharacter(cell.character) ? cell.character : U' '; }
+char32_t shownCharacter(const Cell& cell) {
+    return isCellCharacter(cell.character) ? cell.character : U' ';
+}
 
-int utf8Length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
+int utf8Length(char32_t c) {
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
 
 std::size_t cellIndex(int column, int row) {
     return static_cast<std::size_t>((row - 1) * screenColumns + (column - 1));
@@ -87,7 +91,9 @@ void ScreenPainter::moveTo(const Screen& screen, int column, int row, std::strin
             escape::appendCursorTo(out, row, column);
             from = column;
             break;
-        case Start::Here: from = column_; break;
+        case Start::Here:
+            from = column_;
+            break;
         case Start::Return:
             out += '\r';
             break;
@@ -141,8 +147,8 @@ void ScreenPainter::paint(const Screen& screen, int visibleRows, std::string& ou
             column_ = column < screenColumns ? column + 1 : 0;
         }
     }
-    moveTo(screen, std::clamp(screen.cursorColumn, 1, screenColumns), std::clamp(screen.cursorRow, 1, visibleRows),
-           out);
+    moveTo(screen, std::clamp(screen.cursorColumn, 1, screenColumns),
+           std::clamp(screen.cursorRow, 1, visibleRows), out);
 }
 
 // ---------------------------------------------------------------------------
@@ -203,7 +209,8 @@ void restoreTerminal() {
     appendPiece(buffer, length, escape::sequenceStart);
     char digits[4];
     int count = 0;
-    for (int value = row > 0 ? row : 1; value > 0 && count < 4; value /= 10) digits[count++] = static_cast<char>('0' + value % 10);
+    for (int value = row > 0 ? row : 1; value > 0 && count < 4; value /= 10)
+        digits[count++] = static_cast<char>('0' + value % 10);
     while (count > 0) buffer[length++] = digits[--count];
     buffer[length++] = escape::parameterSeparator;
     buffer[length++] = '1';
@@ -289,7 +296,8 @@ TerminalDevice::TerminalDevice() {
     for (std::size_t i = 0; i < wakeSignals.size(); ++i)
         installHandler(wakeSignals[i], onWakeSignal, SA_RESTART, &previousWake[i]);
     for (std::size_t i = 0; i < fatalSignals.size(); ++i)
-        installHandler(fatalSignals[i], onFatalSignal, SA_RESETHAND | SA_NODEFER | SA_ONSTACK, &previousFatal[i]);
+        installHandler(fatalSignals[i], onFatalSignal, SA_RESETHAND | SA_NODEFER | SA_ONSTACK,
+                       &previousFatal[i]);
 
     querySize();
     enterRawMode();
@@ -304,11 +312,12 @@ TerminalDevice::TerminalDevice() {
     }
 
     speaker_.emplace();
-    lastReport_ = monotonicNow();
     open_ = true;
 }
 
-TerminalDevice::~TerminalDevice() { finish(); }
+TerminalDevice::~TerminalDevice() {
+    finish();
+}
 
 void TerminalDevice::enterRawMode() {
     termios raw = savedTermios;
@@ -331,8 +340,10 @@ void TerminalDevice::finish() {
     if (largeEnough()) paintModel();
     speaker_.reset();  // lets queued sound play out before the terminal is given back
     restoreTerminal();
-    for (std::size_t i = 0; i < wakeSignals.size(); ++i) ::sigaction(wakeSignals[i], &previousWake[i], nullptr);
-    for (std::size_t i = 0; i < fatalSignals.size(); ++i) ::sigaction(fatalSignals[i], &previousFatal[i], nullptr);
+    for (std::size_t i = 0; i < wakeSignals.size(); ++i)
+        ::sigaction(wakeSignals[i], &previousWake[i], nullptr);
+    for (std::size_t i = 0; i < fatalSignals.size(); ++i)
+        ::sigaction(fatalSignals[i], &previousFatal[i], nullptr);
     stack_t stack{};
     stack.ss_flags = SS_DISABLE;
     ::sigaltstack(&stack, nullptr);
@@ -381,9 +392,13 @@ void TerminalDevice::querySize() {
     }
 }
 
-bool TerminalDevice::largeEnough() const { return columns_ >= smallestColumns && rows_ >= smallestRows; }
+bool TerminalDevice::largeEnough() const {
+    return columns_ >= smallestColumns && rows_ >= smallestRows;
+}
 
-int TerminalDevice::visibleRows() const { return std::min(rows_, screenRows); }
+int TerminalDevice::visibleRows() const {
+    return std::min(rows_, screenRows);
+}
 
 void TerminalDevice::paintModel() {
     if (fullRedraw_) painter_.invalidate();
@@ -455,24 +470,20 @@ std::uint64_t TerminalDevice::timeOfDayNanoseconds() {
     return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000U + static_cast<std::uint64_t>(now.tv_nsec);
 }
 
-void TerminalDevice::noteTimePassed() {
-    const timespec now = monotonicNow();
-    const std::int64_t passed = nanosecondsBetween(lastReport_, now);
-    if (passed < 1'000'000) return;
-    if (passed > std::int64_t{1'000'000} * escapeTimeoutMilliseconds) {
-        decoder_.elapse(escapeTimeoutMilliseconds);
-        lastReport_ = now;
-        return;
-    }
-    const int milliseconds = static_cast<int>(passed / 1'000'000);
-    decoder_.elapse(milliseconds);
-    lastReport_ = addNanoseconds(lastReport_, std::int64_t{milliseconds} * 1'000'000);
+// Only time spent waiting for input counts towards the escape timeout: bytes that
+// were already waiting when the program came to read them arrived together.
+void TerminalDevice::noteTimePassed(const timespec& from, const timespec& to) {
+    waitedNanoseconds_ += std::max<std::int64_t>(nanosecondsBetween(from, to), 0);
+    if (waitedNanoseconds_ < 1'000'000) return;
+    const std::int64_t milliseconds =
+        std::min<std::int64_t>(waitedNanoseconds_ / 1'000'000, escapeTimeoutMilliseconds);
+    decoder_.elapse(static_cast<int>(milliseconds));
+    waitedNanoseconds_ = milliseconds == escapeTimeoutMilliseconds ? 0 : waitedNanoseconds_ % 1'000'000;
 }
 
 // Waits for a key byte, a signal, the escape timeout or the deadline, and deals
 // with what came. False once the deadline has passed.
 bool TerminalDevice::pump(const timespec* deadline) {
-    noteTimePassed();
     const timespec now = monotonicNow();
     std::int64_t timeout = -1;
     if (deadline != nullptr) {
@@ -482,13 +493,13 @@ bool TerminalDevice::pump(const timespec* deadline) {
     const int untilEscape = decoder_.millisecondsUntilTimeout();
     if (untilEscape >= 0) {
         const std::int64_t escapeTimeout =
-            std::max<std::int64_t>(std::int64_t{untilEscape} * 1'000'000 - nanosecondsBetween(lastReport_, now), 0);
+            std::max<std::int64_t>(std::int64_t{untilEscape} * 1'000'000 - waitedNanoseconds_, 0);
         timeout = timeout < 0 ? escapeTimeout : std::min(timeout, escapeTimeout);
     }
     std::array<pollfd, 2> watched{{{terminalIn, POLLIN, 0}, {signalPipe[0], POLLIN, 0}}};
     const timespec wait = addNanoseconds(timespec{}, std::max<std::int64_t>(timeout, 0));
     const int ready = ::ppoll(watched.data(), watched.size(), timeout < 0 ? nullptr : &wait, nullptr);
-    noteTimePassed();
+    noteTimePassed(now, monotonicNow());
     if (ready < 0) {
         if (errno == EINTR) return true;
         leave(1, "triviast: cannot read the terminal\n");
@@ -509,6 +520,7 @@ void TerminalDevice::readInput() {
     std::array<char, 256> bytes{};
     const ssize_t count = ::read(terminalIn, bytes.data(), bytes.size());
     if (count > 0) {
+        waitedNanoseconds_ = 0;
         decoder_.feed(std::string_view(bytes.data(), static_cast<std::size_t>(count)));
         return;
     }
@@ -527,10 +539,14 @@ void TerminalDevice::handleSignals() {
         while ((count = ::read(signalPipe[0], bytes.data(), bytes.size())) > 0) {
             for (ssize_t i = 0; i < count; ++i) {
                 const int signalNumber = bytes[static_cast<std::size_t>(i)];
-                if (signalNumber == SIGTSTP) stop = true;
-                else if (signalNumber == SIGCONT) resume = true;
-                else if (signalNumber == SIGWINCH) resize = true;
-                else if (ending == 0) ending = signalNumber;
+                if (signalNumber == SIGTSTP)
+                    stop = true;
+                else if (signalNumber == SIGCONT)
+                    resume = true;
+                else if (signalNumber == SIGWINCH)
+                    resize = true;
+                else if (ending == 0)
+                    ending = signalNumber;
             }
         }
     };

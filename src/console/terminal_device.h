@@ -53,9 +53,9 @@ private:
 
     std::array<Cell, screenColumns * screenRows> front_{};
     bool valid_ = false;
-    int row_ = 1;        // where the terminal's cursor is
-    int column_ = 1;     // 0 when unknown (it rests on column 80 after writing there)
-    int text_ = -1;      // the terminal's current colours; -1 for its default
+    int row_ = 1;     // where the terminal's cursor is
+    int column_ = 1;  // 0 when unknown (it rests on column 80 after writing there)
+    int text_ = -1;   // the terminal's current colours; -1 for its default
     int background_ = -1;
 };
 
@@ -92,7 +92,7 @@ private:
     void refresh();
     bool pump(const timespec* deadline);
     void readInput();
-    void noteTimePassed();
+    void noteTimePassed(const timespec& from, const timespec& to);
     void handleSignals();
     void suspend();
     void querySize();
@@ -102,13 +102,13 @@ private:
     [[noreturn]] void leave(int status, std::string_view message = {});
 
     Console console_{*this};
-    Screen model_;          // the screen last presented: what every redraw draws
+    Screen model_;  // the screen last presented: what every redraw draws
     bool usedOwnConsole_ = true;
     ScreenPainter painter_;
     KeyDecoder decoder_;
     std::optional<Speaker> speaker_;
     std::string out_;
-    timespec lastReport_{};  // the decoder has been told of the time up to here
+    std::int64_t waitedNanoseconds_ = 0;  // waited for input, not yet told to the decoder
     int columns_ = screenColumns;
     int rows_ = screenRows;
     bool fullRedraw_ = true;

@@ -24,7 +24,9 @@ struct DecodeCase {
     std::vector<Key> keys;
 };
 
-void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const DecodeCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const Key special = plainKey(KeyKind::Special);
 const Key escape = plainKey(KeyKind::Escape);
@@ -33,7 +35,9 @@ const Key invalid = plainKey(KeyKind::Invalid);
 const Key unprintable = plainKey(KeyKind::Unprintable);
 const Key control = plainKey(KeyKind::Control);
 const Key backspace = plainKey(KeyKind::Backspace);
-Key ch(char32_t c) { return characterKey(c); }
+Key ch(char32_t c) {
+    return characterKey(c);
+}
 
 constexpr int timeout = escapeTimeoutMilliseconds;
 constexpr int quick = 10;  // well inside the timeout, as bytes of one sequence split by a slow link
@@ -81,18 +85,33 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"EscapeTwice", {{"\x1B\x1B", timeout}}, {escape, escape}},
         DecodeCase{"EscapeBeforeAnArrow", {{"\x1B\x1B[A"}}, {escape, special}},
         DecodeCase{"CsiWithParameters",
-                   {{"\x1B[1;5C\x1B[15~\x1B[3~\x1B[200;2u" "z"}},
+                   {{"\x1B[1;5C\x1B[15~\x1B[3~\x1B[200;2u"
+                     "z"}},
                    {special, special, special, special, ch('z')}},
-        DecodeCase{"HomeAndEndEveryWay", {{"\x1B[H\x1B[F\x1B[1~\x1B[4~\x1BOH\x1BOF"}},
+        DecodeCase{"HomeAndEndEveryWay",
+                   {{"\x1B[H\x1B[F\x1B[1~\x1B[4~\x1BOH\x1BOF"}},
                    {special, special, special, special, special, special}},
-        DecodeCase{"Ss3FunctionKeysAndKeypad", {{"\x1BOP\x1BOA\x1BO5R\x1BOM"}}, {special, special, special, special}},
-        DecodeCase{"LinuxConsoleFunctionKey", {{"\x1B[[A" "q"}}, {special, ch('q')}},
+        DecodeCase{"Ss3FunctionKeysAndKeypad",
+                   {{"\x1BOP\x1BOA\x1BO5R\x1BOM"}},
+                   {special, special, special, special}},
+        DecodeCase{"LinuxConsoleFunctionKey",
+                   {{"\x1B[[A"
+                     "q"}},
+                   {special, ch('q')}},
         DecodeCase{"AltWithALetter", {{"\x1Bx"}}, {special}},
-        DecodeCase{"AltWithACapitalOBracketOrDigit", {{"\x1BO", timeout}, {"\x1B[", timeout}, {"\x1B" "5"}},
+        DecodeCase{"AltWithACapitalOBracketOrDigit",
+                   {{"\x1BO", timeout},
+                    {"\x1B[", timeout},
+                    {"\x1B"
+                     "5"}},
                    {special, special, special}},
-        DecodeCase{"AltWithBackspaceEnterOrControl", {{"\x1B\x7F\x1B\r\x1B\x01"}}, {special, special, special}},
+        DecodeCase{
+            "AltWithBackspaceEnterOrControl", {{"\x1B\x7F\x1B\r\x1B\x01"}}, {special, special, special}},
         DecodeCase{"AltWithAnAccentedLetter", {{"\x1B\xC3\xA9"}}, {special}},
-        DecodeCase{"AltWithAStrayByte", {{"\x1B\xFF" "a"}}, {special, ch('a')}},
+        DecodeCase{"AltWithAStrayByte",
+                   {{"\x1B\xFF"
+                     "a"}},
+                   {special, ch('a')}},
         DecodeCase{"AltJustBeforeTheTimeout", {{"\x1B", timeout - 1}, {"x"}}, {special}},
         DecodeCase{"BracketedPasteMarkers", {{"\x1B[200~hi\x1B[201~"}}, {special, ch('h'), ch('i'), special}},
         DecodeCase{"FocusAndMouseReports", {{"\x1B[I\x1B[O\x1B[<0;12;5M"}}, {special, special, special}},
@@ -100,22 +119,36 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"EscapeInsideASequenceStartsAnew", {{"\x1B[1\x1B[B"}}, {special, special}},
         DecodeCase{"ControlByteEndsASequenceAndCounts", {{"\x1B[12\r"}}, {special, enter}},
         DecodeCase{"ByteAfterSs3ThatCannotEndIt", {{"\x1BO\t"}}, {special, plainKey(KeyKind::Tab)}},
-        DecodeCase{"CrLfIsOneEnter", {{"Ann\r\nBo\r\n"}}, {ch('A'), ch('n'), ch('n'), enter, ch('B'), ch('o'), enter}},
+        DecodeCase{"CrLfIsOneEnter",
+                   {{"Ann\r\nBo\r\n"}},
+                   {ch('A'), ch('n'), ch('n'), enter, ch('B'), ch('o'), enter}},
         DecodeCase{"CrLfSplitAcrossReads", {{"\r", quick}, {"\n"}}, {enter}},
         DecodeCase{"OnlyOneLfFollowingCrIsTaken", {{"\r\n\n\r\r"}}, {enter, enter, enter, enter}},
         DecodeCase{"LfLongAfterCrIsAnotherEnter", {{"\r", timeout}, {"\n"}}, {enter, enter}},
         DecodeCase{"LfCrIsTwoEnters", {{"\n\r"}}, {enter, enter}},
-        DecodeCase{"ControlBytes", {{std::string_view("\x01\x00\x1F\x03", 4)}}, {control, control, control, control}},
+        DecodeCase{"ControlBytes",
+                   {{std::string_view("\x01\x00\x1F\x03", 4)}},
+                   {control, control, control, control}},
         DecodeCase{"TabAndBothBackspaces", {{"\t\x7F\x08"}}, {plainKey(KeyKind::Tab), backspace, backspace}},
-        DecodeCase{"TwoByteLetters", {{"\xC3\xA9\xCE\xA9\xD0\x96"}}, {ch(U'\u00E9'), ch(U'\u03A9'), ch(U'\u0416')}},
+        DecodeCase{
+            "TwoByteLetters", {{"\xC3\xA9\xCE\xA9\xD0\x96"}}, {ch(U'\u00E9'), ch(U'\u03A9'), ch(U'\u0416')}},
         DecodeCase{"TwoByteLetterSplitAcrossReads", {{"\xC3", quick}, {"\xA9"}}, {ch(U'\u00E9')}},
-        DecodeCase{"ThreeByteCharacterNotOneColumn", {{"\xE2\x82\xAC\xE4\xB8\xAD"}}, {unprintable, unprintable}},
-        DecodeCase{"FourByteCharacter", {{"\xF0\x9F\x98\x80" "a"}}, {unprintable, ch('a')}},
-        DecodeCase{"FourByteCharacterSplitAcrossReads", {{"\xF0\x9F", quick}, {"\x98", quick}, {"\x80"}},
+        DecodeCase{
+            "ThreeByteCharacterNotOneColumn", {{"\xE2\x82\xAC\xE4\xB8\xAD"}}, {unprintable, unprintable}},
+        DecodeCase{"FourByteCharacter",
+                   {{"\xF0\x9F\x98\x80"
+                     "a"}},
+                   {unprintable, ch('a')}},
+        DecodeCase{"FourByteCharacterSplitAcrossReads",
+                   {{"\xF0\x9F", quick}, {"\x98", quick}, {"\x80"}},
                    {unprintable}},
-        DecodeCase{"C1ControlAndSoftHyphenAreUnprintable", {{"\xC2\x85\xC2\xAD"}}, {unprintable, unprintable}},
+        DecodeCase{
+            "C1ControlAndSoftHyphenAreUnprintable", {{"\xC2\x85\xC2\xAD"}}, {unprintable, unprintable}},
         DecodeCase{"CharacterCutShortByTheTimeout", {{"\xE2\x82", timeout}}, {invalid}},
-        DecodeCase{"CharacterCutShortByALetter", {{"\xE2\x82" "A"}}, {invalid, ch('A')}},
+        DecodeCase{"CharacterCutShortByALetter",
+                   {{"\xE2\x82"
+                     "A"}},
+                   {invalid, ch('A')}},
         DecodeCase{"CharacterCutShortByASequence", {{"\xC3\x1B[A"}}, {invalid, special}},
         DecodeCase{"StrayContinuationBytes", {{"\x80\xBF"}}, {invalid, invalid}},
         DecodeCase{"OverlongTwoByte", {{"\xC0\x80\xC1\xBF"}}, {invalid, invalid, invalid, invalid}},
@@ -124,7 +157,10 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"Surrogate", {{"\xED\xA0\x80"}}, {invalid, invalid, invalid}},
         DecodeCase{"PastTheLastCodePoint", {{"\xF4\x90\x80\x80"}}, {invalid, invalid, invalid, invalid}},
         DecodeCase{"BytesNeverInUtf8", {{"\xF5\xFE\xFF"}}, {invalid, invalid, invalid}},
-        DecodeCase{"EightBitCsiIsNotASequence", {{"\x9B" "A"}}, {invalid, ch('A')}}),
+        DecodeCase{"EightBitCsiIsNotASequence",
+                   {{"\x9B"
+                     "A"}},
+                   {invalid, ch('A')}}),
     [](const ::testing::TestParamInfo<DecodeCase>& test) { return std::string(test.param.name); });
 
 TEST(KeyDecoder, TellsHowLongAnUnfinishedSequenceWaits) {
@@ -194,7 +230,8 @@ TEST(KeyDecoder, RandomStreamsOfKeysDecodeWhateverTheReads) {
         std::size_t at = 0;
         while (at < bytes.size()) {
             const std::size_t length = 1 + random() % 6;
-            reads.push_back({std::string_view(bytes).substr(at, length), static_cast<int>(random() % timeout)});
+            reads.push_back(
+                {std::string_view(bytes).substr(at, length), static_cast<int>(random() % timeout)});
             at += length;
         }
         reads.push_back({"", timeout});
@@ -210,12 +247,14 @@ TEST(KeyDecoder, RandomStreamsOfKeysDecodeWhateverTheReads) {
 TEST(KeyDecoder, AnyByteStreamGivesKeysAndNeverStalls) {
     std::mt19937 random(7);
     // Bytes that steer the decoder, often; every other byte too.
-    constexpr std::string_view steering = "\x1B\x1B\x1B[[O;0123456789~A\r\n\xC3\xE0\xED\xF0\xF4\x80\x9F\xA0\xBF";
+    constexpr std::string_view steering =
+        "\x1B\x1B\x1B[[O;0123456789~A\r\n\xC3\xE0\xED\xF0\xF4\x80\x9F\xA0\xBF";
     for (int run = 0; run < 20000; ++run) {
         std::string bytes;
         const int count = static_cast<int>(random() % 48);
         for (int i = 0; i < count; ++i) {
-            bytes += random() % 2 == 0 ? steering[random() % steering.size()] : static_cast<char>(random() % 256);
+            bytes +=
+                random() % 2 == 0 ? steering[random() % steering.size()] : static_cast<char>(random() % 256);
         }
         KeyDecoder decoder;
         std::vector<Key> keys;

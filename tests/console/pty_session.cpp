@@ -1,0 +1,254 @@
+#include "console/pty_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace triviast {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int millisecondsLeft(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left < 0 ? 0 : static_cast<int>(left);
+}
+
+// Everything the child needs, made before fork: after it only system calls run.
+struct Launch {
+    std::vector<std::string> strings;
+    std::vector<char*> argv;
+    std::vector<std::string> environmentStrings;
+    std::vector<char*> envp;
+};
+
+}  // namespace
+
+PtySession::PtySession(const std::string& program, const PtyOptions& options)
+    : screen(options.columns, options.rows) {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(options.columns);
+    size.ws_row = static_cast<unsigned short>(options.rows);
+    if (::openpty(&master_, &slave_, nullptr, nullptr, &size) != 0)
+        throw std::runtime_error("openpty failed");
+    ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+    ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
+    slaveName_ = ::ttyname(slave_);
+    initialSettings = sttySettings();
+
+    Launch launch;
+    launch.strings.push_back(program);
+    for (const std::string& argument : options.arguments) launch.strings.push_back(argument);
+    for (std::string& s : launch.strings) launch.argv.push_back(s.data());
+    launch.argv.push_back(nullptr);
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        if (std::string_view(*variable).substr(0, 5) != "TERM=")
+            launch.environmentStrings.emplace_back(*variable);
+    }
+    if (options.term) launch.environmentStrings.push_back("TERM=" + *options.term);
+    for (std::string& s : launch.environmentStrings) launch.envp.push_back(s.data());
+    launch.envp.push_back(nullptr);
+
+    int pidPipe[2];
+    if (::pipe2(pidPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+
+    leaderPid_ = ::fork();
+    if (leaderPid_ < 0) throw std::runtime_error("fork failed");
+    if (leaderPid_ == 0) {
+        ::setsid();
+        ::ioctl(slave_, TIOCSCTTY, 0);
+        ::dup2(slave_, STDIN_FILENO);
+        ::dup2(slave_, STDOUT_FILENO);
+        ::dup2(slave_, STDERR_FILENO);
+        if (options.standardInputFromNull) {
+            const int nothing = ::open("/dev/null", O_RDONLY);
+            ::dup2(nothing, STDIN_FILENO);
+        }
+        if (options.standardOutputToNull) {
+            const int nowhere = ::open("/dev/null", O_WRONLY);
+            ::dup2(nowhere, STDOUT_FILENO);
+        }
+        rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        if (!options.asJob) {
+            const pid_t self = ::getpid();
+            [[maybe_unused]] auto written = ::write(pidPipe[1], &self, sizeof self);
+            ::execve(launch.argv[0], launch.argv.data(), launch.envp.data());
+            ::_exit(127);
+        }
+        const pid_t job = ::fork();
+        if (job == 0) {
+            ::setpgid(0, 0);
+            ::signal(SIGTTOU, SIG_IGN);
+            ::tcsetpgrp(STDIN_FILENO, ::getpid());
+            ::signal(SIGTTOU, SIG_DFL);
+            ::execve(launch.argv[0], launch.argv.data(), launch.envp.data());
+            ::_exit(127);
+        }
+        ::setpgid(job, job);
+        ::tcsetpgrp(STDIN_FILENO, job);
+        [[maybe_unused]] auto written = ::write(pidPipe[1], &job, sizeof job);
+        int status = 0;
+        while (::waitpid(job, &status, 0) < 0 && errno == EINTR) {
+        }
+        ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+    }
+    ::close(pidPipe[1]);
+    if (::read(pidPipe[0], &programPid, sizeof programPid) != sizeof programPid) programPid = leaderPid_;
+    ::close(pidPipe[0]);
+}
+
+PtySession::~PtySession() {
+    if (!status_) {
+        ::kill(programPid, SIGKILL);
+        ::kill(leaderPid_, SIGKILL);
+        int status = 0;
+        ::waitpid(leaderPid_, &status, 0);
+    }
+    if (master_ >= 0) ::close(master_);
+    if (slave_ >= 0) ::close(slave_);
+}
+
+void PtySession::send(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(master_, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+bool PtySession::readSome(int timeoutMilliseconds) {
+    if (master_ < 0) return false;
+    pollfd in{master_, POLLIN, 0};
+    if (::poll(&in, 1, timeoutMilliseconds) <= 0 || (in.revents & POLLIN) == 0) return false;
+    char buffer[4096];
+    const ssize_t count = ::read(master_, buffer, sizeof buffer);
+    if (count <= 0) return false;
+    output.append(buffer, static_cast<std::size_t>(count));
+    screen.feed(std::string_view(buffer, static_cast<std::size_t>(count)));
+    return true;
+}
+
+bool PtySession::waitForText(std::string_view text, int seconds) {
+    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    while (!screen.contains(text)) {
+        if (Clock::now() >= deadline) return false;
+        readSome(std::min(millisecondsLeft(deadline), 100));
+    }
+    return true;
+}
+
+void PtySession::readFor(int milliseconds) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+    while (Clock::now() < deadline) readSome(std::min(millisecondsLeft(deadline), 50));
+}
+
+std::optional<int> PtySession::waitForExit(int seconds) {
+    if (status_) return status_;
+    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+        int status = 0;
+        const pid_t done = ::waitpid(leaderPid_, &status, WNOHANG);
+        if (done == leaderPid_) {
+            status_ = status;
+            while (readSome(50)) {
+            }
+            return status_;
+        }
+        if (Clock::now() >= deadline) {
+            ::kill(programPid, SIGKILL);
+            ::kill(leaderPid_, SIGKILL);
+            ::waitpid(leaderPid_, &status, 0);
+            status_ = status;
+            return std::nullopt;
+        }
+        if (!readSome(20)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+void PtySession::resize(int columns, int rows) {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    readFor(20);  // what was drawn at the old size lands on the old screen
+    ::ioctl(master_, TIOCSWINSZ, &size);
+    screen.resize(columns, rows);
+}
+
+void PtySession::signal(int signalNumber) {
+    ::kill(programPid, signalNumber);
+}
+
+std::string PtySession::sttySettings() const {
+    const std::string command = "stty -g < " + slaveName_;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return "(stty did not run)";
+    std::string text;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
+    ::pclose(pipe);
+    return text;
+}
+
+termios PtySession::settings() const {
+    termios settings{};
+    ::tcgetattr(slave_, &settings);
+    return settings;
+}
+
+namespace {
+
+std::vector<std::string> statFields(pid_t pid) {
+    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    std::string text;
+    if (FILE* file = std::fopen(path.c_str(), "r")) {
+        char buffer[1024];
+        const std::size_t count = std::fread(buffer, 1, sizeof buffer, file);
+        text.assign(buffer, count);
+        std::fclose(file);
+    }
+    std::vector<std::string> fields;
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) return fields;
+    std::istringstream rest(text.substr(close + 1));
+    std::string field;
+    while (rest >> field) fields.push_back(field);
+    return fields;  // fields[0] is the state, the third field of the file
+}
+
+}  // namespace
+
+char PtySession::processState() const {
+    const auto fields = statFields(programPid);
+    return fields.empty() ? '?' : fields[0][0];
+}
+
+long PtySession::cpuTicks() const {
+    const auto fields = statFields(programPid);
+    if (fields.size() < 13) return -1;
+    return std::stol(fields[11]) + std::stol(fields[12]);  // utime and stime, fields 14 and 15
+}
+
+void PtySession::hangUp() {
+    ::close(master_);
+    ::close(slave_);
+    master_ = slave_ = -1;
+}
+
+}  // namespace triviast

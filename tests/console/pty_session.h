@@ -1,0 +1,75 @@
+#pragma once
+// Runs a program on a pseudo-terminal of its own, the way a terminal window would:
+// it is the session leader with the pty as its controlling terminal, so Ctrl-C,
+// Ctrl-Z and a hang-up reach it as they would from a real window. What it writes
+// is kept as bytes and fed to a VtScreen.
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/vt_screen.h"
+
+namespace triviast {
+
+struct PtyOptions {
+    std::vector<std::string> arguments;                  // after the program's path
+    std::optional<std::string> term = "xterm-256color";  // nullopt: TERM unset
+    int columns = 80;
+    int rows = 25;
+    // Runs the program as a shell runs a job: in a process group of its own, with a
+    // parent in the same session (the leader waits for it). Without this the
+    // program's group would be orphaned and the kernel would not stop it on Ctrl-Z.
+    bool asJob = false;
+    bool standardInputFromNull = false;  // not a terminal
+    bool standardOutputToNull = false;   // not a terminal
+};
+
+class PtySession {
+public:
+    PtySession(const std::string& program, const PtyOptions& options);
+    ~PtySession();
+    PtySession(const PtySession&) = delete;
+    PtySession& operator=(const PtySession&) = delete;
+
+    void send(std::string_view bytes);
+    // Reads what the program writes until the screen shows text (anywhere) or ten
+    // seconds pass; false then.
+    bool waitForText(std::string_view text, int seconds = 10);
+    // Reads for a while, to see what comes without waiting for anything in particular.
+    void readFor(int milliseconds);
+    // Waits for the program to end (ten seconds at most, then kills it): the wait
+    // status, or nullopt when it had to be killed.
+    std::optional<int> waitForExit(int seconds = 10);
+    void resize(int columns, int rows);
+    void signal(int signalNumber);  // to the program
+    // The terminal's settings as `stty -g` prints them.
+    [[nodiscard]] std::string sttySettings() const;
+    [[nodiscard]] termios settings() const;
+    // The program's state letter from /proc (R running, S sleeping, T stopped).
+    [[nodiscard]] char processState() const;
+    // User plus system CPU time of the program, in clock ticks.
+    [[nodiscard]] long cpuTicks() const;
+    // Closes our side of the pty: the program's terminal hangs up.
+    void hangUp();
+
+    pid_t programPid = -1;
+    std::string initialSettings;  // stty -g before the program started
+    std::string output;           // every byte the program wrote
+    VtScreen screen;
+
+private:
+    bool readSome(int timeoutMilliseconds);
+
+    pid_t leaderPid_ = -1;
+    int master_ = -1;
+    int slave_ = -1;  // kept open so the terminal's settings outlive the program
+    std::string slaveName_;
+    std::optional<int> status_;
+};
+
+}  // namespace triviast

@@ -1,0 +1,417 @@
+// The terminal console as a player meets it: terminal_demo runs on a pseudo-terminal
+// of its own, the tests type at it, signal it, resize its window, and look at the
+// bytes it writes through a VtScreen that knows only the console's own sequences.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <termios.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <thread>
+
+#include "console/key_decoder.h"
+#include "console/pty_session.h"
+#include "console/terminal_device.h"
+
+namespace triviast {
+namespace {
+
+constexpr const char* demo = TERMINAL_DEMO;
+
+std::string describeStatus(const std::optional<int>& status) {
+    if (!status) return "still running after the time allowed (killed)";
+    if (WIFEXITED(*status)) return "exit " + std::to_string(WEXITSTATUS(*status));
+    if (WIFSIGNALED(*status)) return "killed by signal " + std::to_string(WTERMSIG(*status));
+    return "status " + std::to_string(*status);
+}
+
+std::string exitWith(int code) {
+    return "exit " + std::to_string(code);
+}
+
+void expectRawMode(const termios& settings) {
+    EXPECT_EQ(settings.c_lflag & ECHO, 0U) << "echo is on";
+    EXPECT_EQ(settings.c_lflag & ICANON, 0U) << "line mode is on";
+    EXPECT_NE(settings.c_lflag & ISIG, 0U) << "Ctrl-C and Ctrl-Z must still signal";
+    EXPECT_EQ(settings.c_iflag & IXON, 0U) << "Ctrl-S would freeze the output";
+    EXPECT_EQ(settings.c_iflag & ICRNL, 0U);
+    EXPECT_EQ(settings.c_oflag & OPOST, 0U);
+}
+
+// The terminal as the shell gets it back: default colours, wrapping on, and nothing
+// unexpected sent while the program ran.
+void expectGivenBack(const PtySession& session) {
+    EXPECT_EQ(session.screen.problems, std::vector<std::string>{});
+    EXPECT_EQ(session.screen.text, -1);
+    EXPECT_EQ(session.screen.background, -1);
+    EXPECT_TRUE(session.screen.autowrap);
+    EXPECT_NE(session.output.find("\x1B[?25h"), std::string::npos) << "cursor not shown";
+}
+
+class TerminalTest : public ::testing::Test {
+protected:
+    void start(PtyOptions options = {}) {
+        session = std::make_unique<PtySession>(demo, options);
+        before = session->initialSettings;
+        ASSERT_TRUE(session->waitForText("KEY?")) << session->screen.dump();
+    }
+
+    std::unique_ptr<PtySession> session;
+    std::string before;  // stty -g of the terminal as it was given to the program
+};
+
+TEST_F(TerminalTest, RawModeWhileItRunsAndTheSameSettingsAfterTheNormalEnd) {
+    start();
+    expectRawMode(session->settings());
+    EXPECT_NE(session->sttySettings(), before);
+    session->send("q");
+    EXPECT_EQ(describeStatus(session->waitForExit()), exitWith(0));
+    EXPECT_EQ(session->sttySettings(), before);
+    expectGivenBack(*session);
+}
+
+TEST_F(TerminalTest, TheLastScreenStaysAndThePromptComesBelowItsLastRow) {
+    start();
+    session->send("q");
+    ASSERT_EQ(describeStatus(session->waitForExit()), exitWith(0));
+    const VtScreen& screen = session->screen;
+    // GOODBYE is written after the last key read and still shows.
+    EXPECT_EQ(screen.rowText(1), "TERMINAL DEMO");
+    EXPECT_EQ(screen.rowText(23), "GOODBYE");
+    EXPECT_EQ(screen.at(1, 23).text, 93);
+    EXPECT_EQ(screen.cursorRow, 24);
+    EXPECT_EQ(screen.cursorColumn, 1);
+    EXPECT_EQ(screen.at(1, 24).background, -1) << "the prompt's row keeps the default background";
+    EXPECT_EQ(screen.scrolls, 0);
+    expectGivenBack(*session);
+}
+
+struct EndingCase {
+    const char* name;
+    std::string_view typed;  // sent to the terminal, or empty
+    int signalNumber;        // sent to the program, or 0
+    bool duringAWait;        // while the program waits 10 s rather than for a key
+    int exitStatus;
+};
+
+void PrintTo(const EndingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class EndingTest : public TerminalTest, public ::testing::WithParamInterface<EndingCase> {};
+
+TEST_P(EndingTest, EndsWithItsStatusAndGivesTheTerminalBack) {
+    const EndingCase& c = GetParam();
+    start();
+    if (c.duringAWait) {
+        session->send("W");
+        ASSERT_TRUE(session->waitForText("KEY 1 CHARACTER"));
+        session->readFor(100);
+    }
+    if (!c.typed.empty()) session->send(c.typed);
+    if (c.signalNumber != 0) session->signal(c.signalNumber);
+    // Well inside the 10 s wait: signals are handled while the program waits.
+    EXPECT_EQ(describeStatus(session->waitForExit(5)), exitWith(c.exitStatus));
+    EXPECT_EQ(session->sttySettings(), before);
+    expectGivenBack(*session);
+    EXPECT_EQ(session->screen.rowText(1), "TERMINAL DEMO");
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, EndingTest,
+                         ::testing::Values(EndingCase{"CtrlC", "\x03", 0, false, 130},
+                                           EndingCase{"CtrlBackslash", "\x1C", 0, false, 131},
+                                           EndingCase{"Sigint", "", SIGINT, false, 130},
+                                           EndingCase{"Sigterm", "", SIGTERM, false, 143},
+                                           EndingCase{"Sighup", "", SIGHUP, false, 129},
+                                           EndingCase{"Sigquit", "", SIGQUIT, false, 131},
+                                           EndingCase{"CtrlCDuringAWait", "\x03", 0, true, 130},
+                                           EndingCase{"SigtermDuringAWait", "", SIGTERM, true, 143}),
+                         [](const ::testing::TestParamInfo<EndingCase>& test) {
+                             return std::string(test.param.name);
+                         });
+
+struct CrashCase {
+    const char* name;
+    int signalNumber;
+};
+
+void PrintTo(const CrashCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CrashTest : public TerminalTest, public ::testing::WithParamInterface<CrashCase> {};
+
+TEST_P(CrashTest, ACrashStillGivesTheTerminalBackAndDiesOfItsSignal) {
+    start();
+    session->signal(GetParam().signalNumber);
+    const auto status = session->waitForExit();
+    ASSERT_TRUE(status);
+    ASSERT_TRUE(WIFSIGNALED(*status)) << describeStatus(status);
+    EXPECT_EQ(WTERMSIG(*status), GetParam().signalNumber);
+    EXPECT_EQ(session->sttySettings(), before);
+    EXPECT_EQ(session->screen.text, -1);
+    EXPECT_TRUE(session->screen.autowrap);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, CrashTest,
+                         ::testing::Values(CrashCase{"Segv", SIGSEGV}, CrashCase{"Abort", SIGABRT},
+                                           CrashCase{"Bus", SIGBUS}),
+                         [](const ::testing::TestParamInfo<CrashCase>& test) {
+                             return std::string(test.param.name);
+                         });
+
+TEST_F(TerminalTest, AHangUpEndsTheProgramInsteadOfLooping) {
+    start();
+    session->hangUp();
+    const auto status = session->waitForExit(5);
+    ASSERT_TRUE(status) << "the program kept running after its terminal hung up";
+    EXPECT_FALSE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << describeStatus(status);
+}
+
+TEST_F(TerminalTest, CtrlZSuspendsWithTheTerminalGivenBackAndFgRedrawsTheWholeScreen) {
+    PtyOptions options;
+    options.asJob = true;
+    start(options);
+    session->send("a");
+    ASSERT_TRUE(session->waitForText("KEY 1 CHARACTER"));
+    session->send("\x1A");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (session->processState() != 'T' && std::chrono::steady_clock::now() < deadline)
+        session->readFor(20);
+    ASSERT_EQ(session->processState(), 'T') << "not stopped by Ctrl-Z";
+    session->readFor(100);
+    EXPECT_EQ(session->sttySettings(), before) << "the terminal stays raw while the program is stopped";
+    EXPECT_EQ(session->screen.text, -1);
+    EXPECT_TRUE(session->screen.autowrap);
+
+    session->screen.wipe();    // the shell writes over the window meanwhile
+    session->signal(SIGCONT);  // fg
+    ASSERT_TRUE(session->waitForText("KEY 1 CHARACTER")) << session->screen.dump();
+    EXPECT_EQ(session->screen.rowText(1), "TERMINAL DEMO");
+    EXPECT_EQ(session->screen.rowText(3), "Q QUITS  L LINE  W WAIT  C COLOURS");
+    expectRawMode(session->settings());
+
+    session->send("b");
+    ASSERT_TRUE(session->waitForText("KEY 2 CHARACTER"));
+    session->send("q");
+    EXPECT_EQ(describeStatus(session->waitForExit()), exitWith(0));
+    EXPECT_EQ(session->sttySettings(), before);
+    expectGivenBack(*session);
+}
+
+TEST_F(TerminalTest, ATooSmallWindowShowsANoticeAndTheGameWaitsUntilItGrows) {
+    start();
+    session->send("a");
+    ASSERT_TRUE(session->waitForText("KEY 1 CHARACTER"));
+    session->resize(60, 20);
+    ASSERT_TRUE(session->waitForText(windowTooSmallNotice)) << session->screen.dump();
+    EXPECT_FALSE(session->screen.contains("TERMINAL DEMO"));
+    session->send("b");
+    session->readFor(300);
+    EXPECT_FALSE(session->screen.contains("KEY 2")) << "a key was taken while the window was too small";
+
+    session->resize(80, 24);  // large enough: everything is back as it was, then the key
+    ASSERT_TRUE(session->waitForText("KEY 2 CHARACTER")) << session->screen.dump();
+    EXPECT_EQ(session->screen.rowText(1), "TERMINAL DEMO");
+    EXPECT_EQ(session->screen.rowText(3), "Q QUITS  L LINE  W WAIT  C COLOURS");
+    EXPECT_FALSE(session->screen.contains(windowTooSmallNotice));
+
+    session->resize(100, 30);
+    session->screen.wipe();  // a terminal may rewrap or lose its contents on a resize
+    ASSERT_TRUE(session->waitForText("TERMINAL DEMO")) << "no redraw after a resize";
+    EXPECT_EQ(session->screen.rowText(6), "KEY 2 CHARACTER");
+    session->send("q");
+    EXPECT_EQ(describeStatus(session->waitForExit()), exitWith(0));
+    EXPECT_EQ(session->screen.problems, std::vector<std::string>{});
+    EXPECT_EQ(session->screen.scrolls, 0);
+}
+
+TEST_F(TerminalTest, ColoursReachTheTerminalAsTheirAnsiNumbersOnBlack) {
+    start();
+    session->send("c");
+    ASSERT_TRUE(session->waitForText("ABCDEFGHIJKLMNOP"));
+    // Letter A+n is written in PC colour n.
+    const int sgr[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
+    for (int colour = 0; colour < 16; ++colour)
+        EXPECT_EQ(session->screen.at(colour + 1, 13).text, sgr[colour]) << "colour " << colour;
+    EXPECT_NE(session->output.find("\x1B[31mE"), std::string::npos) << "red (4) as SGR 31";
+    EXPECT_NE(session->output.find("\x1B[91mM"), std::string::npos) << "light red (12) as SGR 91";
+    for (int row = 1; row <= screenRows; ++row)
+        for (int column = 1; column <= screenColumns; ++column)
+            ASSERT_EQ(session->screen.at(column, row).background, 40) << column << "," << row;
+    session->send("q");
+    EXPECT_EQ(describeStatus(session->waitForExit()), exitWith(0));
+}
+
+TEST_F(TerminalTest, NoCpuIsUsedWhileWaitingForAKey) {
+    start();
+    session->send("\x1B");  // a lone Esc: the short timeout, then a key, then waiting again
+    ASSERT_TRUE(session->waitForText("KEY 1 ESCAPE"));
+    const long ticks = session->cpuTicks();
+    session->readFor(2000);
+    EXPECT_EQ(session->processState(), 'S');
+    EXPECT_LE(session->cpuTicks() - ticks, 2) << "CPU used while blocked on the keyboard";
+    session->send("q");
+    EXPECT_EQ(describeStatus(session->waitForExit()), exitWith(0));
+}
+
+TEST_F(TerminalTest, KeysTypedDuringAWaitStayQueuedInOrder) {
+    start();
+    session->send("wab");
+    ASSERT_TRUE(session->waitForText("KEY 3 CHARACTER"));
+    EXPECT_EQ(session->screen.rowText(12), "ccc");
+    const std::string waited = session->screen.rowText(11);  // "WAITED n MS"
+    ASSERT_EQ(waited.substr(0, 7), "WAITED ") << waited;
+    EXPECT_GE(std::stoi(waited.substr(7)), 300) << "the wait ended early";
+    session->send("q");
+    EXPECT_EQ(describeStatus(session->waitForExit()), exitWith(0));
+}
+
+TEST_F(TerminalTest, TextHoldingAnEscapeSequenceIsShownNotObeyed) {
+    start();
+    session->send("s");  // writes "X", ESC [ 2 J, BEL, "Y" through the console
+    ASSERT_TRUE(session->waitForText("X [2J Y"));
+    EXPECT_EQ(session->screen.erasedScreens, 1);
+    session->send("q");
+    EXPECT_EQ(describeStatus(session->waitForExit()), exitWith(0));
+    EXPECT_EQ(session->screen.problems, std::vector<std::string>{});
+}
+
+TEST_F(TerminalTest, StandardErrorStaysOffTheScreenAndComesBackAtTheEnd) {
+    start();
+    session->send("e");  // writes "STDERR NOISE" to standard error during the game
+    ASSERT_TRUE(session->waitForText("KEY 1 CHARACTER"));
+    session->send("q");
+    EXPECT_EQ(describeStatus(session->waitForExit()), exitWith(0));
+    EXPECT_EQ(session->output.find("STDERR NOISE"), std::string::npos);
+    EXPECT_NE(session->output.find("STDERR BACK"), std::string::npos) << "standard error not given back";
+    EXPECT_EQ(session->screen.problems, std::vector<std::string>{});
+}
+
+struct NotTerminalCase {
+    const char* name;
+    std::optional<std::string> term;
+    bool inputFromNull;
+    bool outputToNull;
+};
+
+void PrintTo(const NotTerminalCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class NotATerminalTest : public ::testing::TestWithParam<NotTerminalCase> {};
+
+TEST_P(NotATerminalTest, SaysSoInOneLineAndLeavesTheTerminalAlone) {
+    const NotTerminalCase& c = GetParam();
+    PtyOptions options;
+    options.term = c.term;
+    options.standardInputFromNull = c.inputFromNull;
+    options.standardOutputToNull = c.outputToNull;
+    PtySession session(demo, options);
+    EXPECT_EQ(describeStatus(session.waitForExit()), exitWith(1));
+    // The message came through standard error, the terminal still in its usual mode.
+    EXPECT_EQ(session.output,
+              "triviast: the game needs an interactive terminal (standard input and output a terminal, TERM "
+              "set)\r\n");
+    EXPECT_EQ(session.sttySettings(), session.initialSettings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, NotATerminalTest,
+                         ::testing::Values(NotTerminalCase{"TermUnset", std::nullopt, false, false},
+                                           NotTerminalCase{"TermEmpty", "", false, false},
+                                           NotTerminalCase{"TermDumb", "dumb", false, false},
+                                           NotTerminalCase{"InputNotATerminal", "xterm", true, false},
+                                           NotTerminalCase{"OutputNotATerminal", "xterm", false, true}),
+                         [](const ::testing::TestParamInfo<NotTerminalCase>& test) {
+                             return std::string(test.param.name);
+                         });
+
+struct LineCase {
+    const char* name;
+    std::string_view typed;  // after the command that starts the line, up to and with Enter
+    std::string_view line;
+};
+
+void PrintTo(const LineCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ReadLineThroughTheTerminal : public TerminalTest, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(ReadLineThroughTheTerminal, EditsEchoesAndReturns) {
+    const LineCase& c = GetParam();
+    start();
+    session->send("l");
+    ASSERT_TRUE(session->waitForText("NAME?"));
+    session->send(c.typed);
+    ASSERT_TRUE(session->waitForText("LINE [")) << session->screen.dump();
+    EXPECT_EQ(session->screen.rowText(10), "LINE [" + std::string(c.line) + "]");
+    EXPECT_EQ(session->screen.rowText(9), "NAME? " + std::string(c.line));
+    session->send("q");
+    EXPECT_EQ(describeStatus(session->waitForExit()), exitWith(0));
+    EXPECT_EQ(session->screen.problems, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, ReadLineThroughTheTerminal,
+    ::testing::Values(LineCase{"Plain", "Ann Lee\r", "Ann Lee"},
+                      LineCase{"BackspaceBothWays",
+                               "Ann\x7F\x08"
+                               "bby\r",
+                               "Abby"},
+                      LineCase{"AtMostTenCharacters", "abcdefghijklmn\r", "abcdefghij"},
+                      LineCase{"SequencesAndControlsIgnored",
+                               "a\x1B[Db\x01"
+                               "c\t\x1BOPX\x1B[200~\r",
+                               "abcX"},
+                      LineCase{"AccentedLettersAreOneCharacterEach", "\xC3\xA9t\xC3\xA9\x7F\r", "\xC3\xA9t"},
+                      LineCase{"LineFeedEndsToo", "Bo\n", "Bo"},
+                      LineCase{"WideCharacterNotKept",
+                               "a\xE4\xB8\xAD"
+                               "b\r",
+                               "ab"}),
+    [](const ::testing::TestParamInfo<LineCase>& test) { return std::string(test.param.name); });
+
+// One letter per kind of key, as terminal_demo logs them.
+char kindLetter(const Key& key) {
+    return "cEBTXKSUI"[static_cast<int>(key.kind)];
+}
+
+TEST_F(TerminalTest, EveryByteAKeyboardCanSendGivesKeysAndNoControlByteComesBack) {
+    // Every byte but the three that signal, then whole sequences and characters.
+    std::string typed;
+    for (int byte = 0; byte < 256; ++byte)
+        if (byte != 0x03 && byte != 0x1A && byte != 0x1C) typed += static_cast<char>(byte);
+    typed += "\x1B[A\x1B[1;5C\x1BOP\x1B[[A\x1B[200~pasted\x1B[201~\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\r\nz";
+    KeyDecoder decoder;
+    decoder.feed(typed);
+    decoder.elapse(escapeTimeoutMilliseconds);
+    std::string letters;
+    while (decoder.hasKey()) letters += kindLetter(decoder.takeKey());
+
+    session = std::make_unique<PtySession>(demo, PtyOptions{{"echo", std::to_string(letters.size())}});
+    ASSERT_TRUE(session->waitForText("KEY?"));
+    session->send(typed);
+    ASSERT_EQ(describeStatus(session->waitForExit()), exitWith(0)) << session->screen.dump();
+    std::string logged;
+    for (int row = 12; row <= 22; ++row) logged += session->screen.rowText(row);
+    EXPECT_EQ(logged, letters);
+    EXPECT_EQ(session->screen.rowText(7), "SELECTION z|");
+    EXPECT_EQ(session->screen.problems, std::vector<std::string>{});
+}
+
+TEST_F(TerminalTest, AnArrowKeyIsOneKeyWithoutACharacter) {
+    session = std::make_unique<PtySession>(demo, PtyOptions{{"echo", "2"}});
+    ASSERT_TRUE(session->waitForText("KEY?"));
+    session->send("\x1B[A");
+    ASSERT_TRUE(session->waitForText("KEY 1 SPECIAL"));
+    EXPECT_EQ(session->screen.rowText(7), "SELECTION  |");
+    session->send("\x1B");
+    ASSERT_TRUE(session->waitForText("KEY 2 ESCAPE")) << "a lone Esc never came";
+    EXPECT_EQ(describeStatus(session->waitForExit()), exitWith(0));
+}
+
+}  // namespace
+}  // namespace triviast

@@ -1,0 +1,58 @@
+#pragma once
+// A terminal that understands exactly what the terminal console may send (the
+// sequences of console/escape_codes.h, CR, LF and printable UTF-8) and keeps the
+// cells it shows with their colours as SGR numbers. Anything else it is sent, a
+// wrap, and a scroll while the game draws, is written down as a problem, so that a
+// test sees both the screen and every byte that should not have been there.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace triviast {
+
+struct VtCell {
+    char32_t character = U' ';
+    int text = -1;        // SGR number (30-37, 90-97) or -1 for the terminal's default
+    int background = -1;  // SGR number (40-47) or -1
+};
+
+class VtScreen {
+public:
+    VtScreen(int columns, int rows);
+
+    void feed(std::string_view bytes);
+    // Blanks the cells in default colours, as if something else had drawn over them.
+    void wipe();
+    void resize(int columns, int rows);
+
+    [[nodiscard]] const VtCell& at(int column, int row) const;
+    [[nodiscard]] std::string rowText(int row) const;  // trailing blanks cut
+    [[nodiscard]] bool contains(std::string_view text) const;
+    [[nodiscard]] std::string dump() const;
+
+    int columns;
+    int rows;
+    int cursorColumn = 1;
+    int cursorRow = 1;
+    int text = -1;
+    int background = -1;
+    bool autowrap = true;
+    int erasedScreens = 0;  // ESC [ 2 J seen
+    int scrolls = 0;        // line feeds on the last row
+    std::vector<std::string> problems;
+
+private:
+    void put(char32_t c);
+    void sequence(std::string_view parameters, char final);
+    void lineFeed();
+
+    std::vector<VtCell> cells_;
+    bool pendingWrap_ = false;
+    // Parser state between feeds.
+    enum class State { Ground, Escape, Csi } state_ = State::Ground;
+    std::string parameters_;
+    std::string utf8_;
+};
+
+}  // namespace triviast
