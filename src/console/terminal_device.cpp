@@ -49,7 +49,7 @@ bool ScreenPainter::fitsCurrentColours(const Cell& cell) const {
 
 // Bytes to rewrite columns from..to-1 of a row as the terminal shows them, or -1
 // when one of them would need a colour change.
-int ScreenPainter::gapBytes(const Screen&, int row, int from, int to) const {
+int ScreenPainter::gapBytes(int row, int from, int to) const {
     int bytes = 0;
     for (int column = from; column < to; ++column) {
         const Cell& cell = front_[cellIndex(column, row)];
@@ -59,7 +59,7 @@ int ScreenPainter::gapBytes(const Screen&, int row, int from, int to) const {
     return bytes;
 }
 
-void ScreenPainter::moveTo(const Screen& screen, int column, int row, std::string& out) {
+void ScreenPainter::moveTo(int column, int row, std::string& out) {
     if (row_ == row && column_ == column) return;
 
     // Ways to get there: a cursor address, or a start on this row (where the cursor
@@ -74,7 +74,7 @@ void ScreenPainter::moveTo(const Screen& screen, int column, int row, std::strin
         int cost = prefix;
         bool rewrites = false;
         if (from < column) {
-            const int gap = gapBytes(screen, row, from, column);
+            const int gap = gapBytes(row, from, column);
             const int forward = escape::forwardLength(column - from);
             rewrites = gap >= 0 && gap <= forward;
             cost += rewrites ? gap : forward;
@@ -139,7 +139,7 @@ void ScreenPainter::paint(const Screen& screen, int visibleRows, std::string& ou
             const Cell& cell = screen.at(column, row);
             Cell& shown = front_[cellIndex(column, row)];
             if (looksSame(shown, cell)) continue;
-            moveTo(screen, column, row, out);
+            moveTo(column, row, out);
             setColours(cell, out);
             appendUtf8(out, shownCharacter(cell));
             shown = cell;
@@ -147,8 +147,8 @@ void ScreenPainter::paint(const Screen& screen, int visibleRows, std::string& ou
             column_ = column < screenColumns ? column + 1 : 0;
         }
     }
-    moveTo(screen, std::clamp(screen.cursorColumn, 1, screenColumns),
-           std::clamp(screen.cursorRow, 1, visibleRows), out);
+    moveTo(std::clamp(screen.cursorColumn, 1, screenColumns), std::clamp(screen.cursorRow, 1, visibleRows),
+           out);
 }
 
 // ---------------------------------------------------------------------------

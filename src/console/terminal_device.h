@@ -46,9 +46,9 @@ public:
     void paint(const Screen& screen, int visibleRows, std::string& out);
 
 private:
-    void moveTo(const Screen& screen, int column, int row, std::string& out);
+    void moveTo(int column, int row, std::string& out);
     [[nodiscard]] bool fitsCurrentColours(const Cell& cell) const;
-    [[nodiscard]] int gapBytes(const Screen& screen, int row, int from, int to) const;
+    [[nodiscard]] int gapBytes(int row, int from, int to) const;
     void setColours(const Cell& cell, std::string& out);
 
     std::array<Cell, screenColumns * screenRows> front_{};
