@@ -282,6 +282,21 @@ TEST_F(SpeakerThroughAlsa, PlaysJinglesOfSeparateTurnsWhole) {
     expectTones(*sound, expectedTones({'Y', '2'}, true), jingles[1].finalGap);
 }
 
+// The program ends in the middle of a note (a signal during a jingle): the note
+// is not cut off with a click, it ends on its ramp.
+TEST_F(SpeakerThroughAlsa, EndsANoteLeftOnAtExitWithoutAClick) {
+    useWavFile();
+    const PlayerRun run = play({"^880", "+200"});
+    expectQuietSuccess(run, 200);
+    const std::optional<WavSound> sound = readWav(wavPath().string());
+    ASSERT_TRUE(sound.has_value()) << "no complete WAV file: the device was not opened or not closed";
+    const std::vector<HeardTone> heard = findTones(sound->samples, sound->sampleRate);
+    ASSERT_EQ(heard.size(), 1U);
+    EXPECT_NEAR(static_cast<double>(heard[0].length), 200 * samplesPerMillisecond, lengthTolerance);
+    EXPECT_NEAR(heard[0].frequency, 880, pitchTolerance);
+    EXPECT_LE(heard[0].largestEnvelopeStep, clickThreshold);
+}
+
 // Sound off: waits but never a tone, and the device is never opened.
 TEST_F(SpeakerThroughAlsa, NeverOpensTheDeviceWithoutATone) {
     useWavFile();

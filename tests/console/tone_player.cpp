@@ -3,6 +3,7 @@
 //   F/MS  start a tone of F Hz, wait MS milliseconds, stop the tone
 //   +MS   wait MS milliseconds with the tone off
 //   ~MS   sleep MS milliseconds without a wait of the game (as while it reads a key)
+//   ^F    start a tone of F Hz and leave it on
 // Exits 0 once the speaker is gone, 2 on a malformed argument. Prints nothing.
 
 #include <charconv>
@@ -35,12 +36,14 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         int milliseconds = 0;
+        int frequency = 0;
         if (argument.starts_with('+') && parseNumber(argument.substr(1), milliseconds)) {
             waitMilliseconds(speaker, milliseconds);
         } else if (argument.starts_with('~') && parseNumber(argument.substr(1), milliseconds)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        } else if (argument.starts_with('^') && parseNumber(argument.substr(1), frequency)) {
+            speaker.startTone(frequency);
         } else if (const auto slash = argument.find('/'); slash != std::string_view::npos) {
-            int frequency = 0;
             if (!parseNumber(argument.substr(0, slash), frequency) ||
                 !parseNumber(argument.substr(slash + 1), milliseconds)) {
                 return 2;
