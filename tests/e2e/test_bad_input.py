@@ -1,0 +1,277 @@
+"""Keys a player should not press, pressed at every prompt and in names: arrows
+and function keys, a lone Esc, Alt with a key, control keys, a paste of 200
+characters (bracketed or not), UTF-8 the screen can and cannot show, bytes that
+are not UTF-8. Every one is refused or dropped whole, the screen stays exactly as
+it must be, and the game goes on."""
+
+import game
+import terminal
+from game import (again_screen, count_screen, name_screen, same_screen, sound_screen)
+
+
+class Garbage:
+    """One press (or paste) and the keys the game must see in it: a character, or
+    None for a key that has none."""
+
+    def __init__(self, name, send, keys, times_out=False):
+        self.name = name
+        self.send = send
+        self.keys = keys
+        # Only the escape timeout tells it from the start of a longer sequence.
+        self.times_out = times_out
+
+    def shown(self, upper=False):
+        """What a refusal shows after "SELECTION ": the last key's character."""
+        last = self.keys[-1] or " "
+        return last.upper() if upper and "a" <= last <= "z" else last
+
+    def kept(self):
+        """What it adds to a name being typed."""
+        return "".join(k for k in self.keys if k)
+
+
+def key(name):
+    return lambda term: term.keys(name)
+
+
+def raw(data):
+    return lambda term: term.bytes(data)
+
+
+def typed(text):
+    return lambda term: term.type(text)
+
+
+# Characters one screen cell can show, and some it cannot (wide, emoji, combining,
+# the no-break space): a paste is made of both.
+PASTE_ALPHABET = "The quick brown fox jumps over the lazy dog: ZOË, Жук, λ & ß! 5-6-7-8-9-0 中 😀 "
+UNSHOWABLE = "中😀"
+
+
+def paste_text(refused_everywhere):
+    """200 characters without any key the prompt accepts, ending in a '#'."""
+    letters = [c for c in PASTE_ALPHABET if c not in refused_everywhere]
+    text = "".join(letters[i % len(letters)] for i in range(199)) + "#"
+    assert len(text) == 200
+    return text
+
+
+def paste_keys(text):
+    return [None if c in UNSHOWABLE else c for c in text]
+
+
+def garbage(accepted):
+    """The bad keys for a prompt that accepts the characters `accepted`."""
+    text = paste_text(accepted)
+    items = [Garbage(name, key(name), [None]) for name in (
+        "Up", "Down", "Left", "Right", "Home", "End", "PageUp", "PageDown", "Insert", "Delete",
+        "F1", "F2", "F5", "F10", "F12", "BTab", "C-a", "C-d", "C-s", "C-q", "Tab")]
+    items += [
+        Garbage("lone Esc", key("Escape"), [None], times_out=True),
+        Garbage("Alt-x", key("M-x"), [None]),
+        Garbage("Alt-1", key("M-1"), [None]),
+        Garbage("Alt-y", key("M-y"), [None]),
+        Garbage("Alt-A", key("M-A"), [None]),
+        Garbage("Alt-é", raw(b"\x1b\xc3\xa9"), [None]),
+        Garbage("Alt-Up", key("M-Up"), [None]),
+        Garbage("é", typed("é"), ["é"]),
+        Garbage("Ж", typed("Ж"), ["Ж"]),
+        Garbage("ß", typed("ß"), ["ß"]),
+        Garbage("wide 中", typed("中"), [None]),
+        Garbage("emoji", typed("😀"), [None]),
+        Garbage("combining acute", raw("\u0301".encode()), [None]),
+        Garbage("no-break space", raw("\u00a0".encode()), [None]),
+        Garbage("byte FF", raw(b"\xff"), [None]),
+        Garbage("stray continuation byte", raw(b"\x80"), [None]),
+        Garbage("overlong slash", raw(b"\xc0\xaf"), [None, None]),
+        Garbage("surrogate", raw(b"\xed\xa0\x80"), [None, None, None]),
+        Garbage("UTF-8 cut short", raw(b"\xe4\xb8"), [None], times_out=True),
+        Garbage("UTF-8 cut by a letter", raw(b"\xc3k"), [None, "k"]),
+        Garbage("paste of 200 characters", lambda term: term.paste(text), paste_keys(text)),
+        Garbage("bracketed paste of 200 characters",
+                raw(b"\x1b[200~" + text.encode() + b"\x1b[201~"), [None] + paste_keys(text) + [None]),
+    ]
+    for item in items:
+        assert not any(k in accepted for k in item.keys if k), item.name
+    return items
+
+
+class BadInput(game.GameTest):
+    def refuses_all(self, accepted, expect_refusal, markers, upper=False):
+        """Sends every bad key in turn; after each the screen shows its refusal.
+        A refused marker key between two shows that the bad one was taken whole."""
+        self.player.term.type(markers[0])
+        expect_refusal(markers[0].upper() if upper else markers[0], "marker")
+        for i, item in enumerate(garbage(accepted)):
+            item.send(self.player.term)
+            expect_refusal(item.shown(upper), item.name)
+            marker = markers[(i + 1) % 2]
+            self.player.term.type(marker)
+            expect_refusal(marker.upper() if upper else marker, "the marker after " + item.name)
+
+    def send_settled(self, item, pid):
+        """Sends a bad key; one that only the escape timeout ends is waited out
+        (the program has read it and sleeps with no timeout), so that the next
+        key cannot join it."""
+        before = terminal.bytes_read(pid)
+        item.send(self.player.term)
+        if item.times_out and not terminal.wait_until(
+                lambda: terminal.bytes_read(pid) > before and terminal.waits_without_timeout(pid),
+                terminal.DEADLINE):
+            raise AssertionError("the program never settled after " + item.name)
+
+    def test_every_single_key_prompt_refuses_bad_keys(self):
+        player = self.start()
+        p = player
+        p.expect(game.intro_screen(), "the intro")
+        # An arrow is one key: it ends the intro and nothing of it reaches the next screen.
+        p.term.keys("Up")
+        p.expect(count_screen(), "the player count")
+        self.refuses_all("1234", lambda shown, what: p.expect(count_screen(shown), "count refusing " + what),
+                         "89")
+        p.term.type("2")
+        p.enter_name(1, "Ann")
+        p.enter_name(2, "Bob")
+        p.scores = {1: 0, 2: 0}
+        p.expect(sound_screen(), "the sound question")
+        self.refuses_all("yYnN", lambda shown, what: p.expect(sound_screen(shown), "sound refusing " + what),
+                         "qw", upper=True)
+        p.term.type("n")
+
+        boxes = p.board(1, 1)
+        self.refuses_all("123", lambda shown, what: p.board(1, 1, rejected=shown), "89")
+        p.term.type("1")
+        points = boxes[0][1]
+        question = p.question(1, points)
+        self.refuses_all("aAbBcC", lambda shown, what: p.question(1, points, rejected=shown), "xz", upper=True)
+        right, explanation = p.key.answer(question)
+        p.term.type(right)
+        p.verdict(1, points, question, right, right, explanation)
+        # Any key goes on, a function key or a lone Esc as much as a letter, each as one key.
+        p.term.keys("F5")
+        p.turn(2, 1, go_on=key("M-x"))
+        p.expect(game.summary_screen(1, p.names, p.scores), "the summary of round 1")
+        p.term.keys("Escape")
+        for round_number in range(2, 11):
+            for who in (1, 2):
+                p.turn(who, round_number, answer_right=who == 1)
+            if round_number < 10:
+                p.expect(game.summary_screen(round_number, p.names, p.scores),
+                         "the summary of round %d" % round_number)
+                p.term.keys("PageDown")
+        p.expect(game.final_screen(p.names, p.scores), "the final standings")
+        p.term.type("é")
+        p.expect(again_screen(), "the play-again question")
+        self.refuses_all("yYnN", lambda shown, what: p.expect(again_screen(shown), "again refusing " + what),
+                         "qw", upper=True)
+        p.term.type("y")
+        p.expect(same_screen(), "the same-players question")
+        self.refuses_all("yYnN", lambda shown, what: p.expect(same_screen(shown), "same refusing " + what),
+                         "qw", upper=True)
+        p.term.type("y")
+        p.scores = {1: 0, 2: 0}
+        p.choose_sound("N")
+        p.board(1, 1)
+
+    def test_names_keep_only_what_the_screen_can_show(self):
+        p = self.start()
+        pid = self.program_pid()
+        p.expect(game.intro_screen(), "the intro")
+        p.term.type(" ")
+        p.expect(count_screen(), "the player count")
+        p.term.type("4")
+
+        # Player 1: letters typed one by one, a bad key before each; what has a
+        # character the screen can show is kept, nothing else, up to 30 characters.
+        p.expect(name_screen(1), "the first name screen")
+        letters = "Zoë Çelik-Жук de la Fontaine!"
+        items = [item for item in garbage("") if "paste" not in item.name]
+        name = ""
+        for i, item in enumerate(items):
+            self.send_settled(item, pid)
+            letter = letters[i % len(letters)]
+            p.term.type(letter)
+            name = (name + item.kept() + letter)[:30]
+            p.expect(name_screen(1, name), "name 1 after %s and %r" % (item.name, letter))
+        p.expect(name_screen(1, name), "name 1 typed")
+        # A full name takes no more; Backspace makes room again.
+        p.term.type("X")
+        p.term.keys("BSpace")
+        p.term.type("!")
+        name = name[:29] + "!"
+        p.expect(name_screen(1, name), "name 1 with its last character replaced")
+        p.term.keys("Enter")
+        p.names[1] = name
+
+        # Player 2: a paste of 200 characters keeps the first 30 the screen can show.
+        text = paste_text("")
+        p.expect(name_screen(2), "the second name screen")
+        p.term.paste(text)
+        name2 = "".join(k for k in paste_keys(text) if k)[:30]
+        p.expect(name_screen(2, name2), "name 2 pasted")
+        p.term.keys("Enter")
+        p.names[2] = name2
+
+        # Player 3: the same paste bracketed; the markers are dropped whole.
+        p.expect(name_screen(3), "the third name screen")
+        p.term.bytes(b"\x1b[200~" + text.encode() + b"\x1b[201~")
+        p.expect(name_screen(3, name2), "name 3 pasted between markers")
+        p.term.keys("Enter")
+        p.names[3] = name2
+
+        # Player 4: nothing but keys without a character: an empty name.
+        p.expect(name_screen(4), "the fourth name screen")
+        for item in items:
+            if not item.kept():
+                self.send_settled(item, pid)
+        p.term.type("a")
+        p.expect(name_screen(4, "a"), "name 4 after the keys without a character")
+        p.term.keys("BSpace")
+        p.expect(name_screen(4, ""), "name 4 empty again")
+        p.term.keys("Enter")
+        p.names[4] = ""
+
+        p.scores = {1: 0, 2: 0, 3: 0, 4: 0}
+        p.choose_sound("n")
+        # The names show as typed on the turn screens and in the summary.
+        for who in range(1, 5):
+            p.turn(who, 1, answer_right=who % 2 == 1)
+        p.expect(game.summary_screen(1, p.names, p.scores), "the summary of round 1")
+
+    def test_keys_typed_ahead_are_kept(self):
+        p = self.start()
+        # A key for the intro and one for the player count, at once.
+        p.term.type("x2")
+        p.expect(name_screen(1), "the first name screen")
+        # One paste holds both names and the sound answer: each lands on its screen.
+        p.term.paste("Alice\nBob\nn")
+        p.names = {1: "Alice", 2: "Bob"}
+        p.scores = {1: 0, 2: 0}
+        boxes = p.board(1, 1)
+        # The pick and a wrong letter, then a key for the verdict, all typed at once.
+        p.term.type("3")
+        question = p.question(1, boxes[2][1])
+        right, _ = p.key.answer(question)
+        wrong = "A" if right != "A" else "B"
+        p.term.type(wrong + " 2")
+        p.question(2, None)
+
+    def test_keys_typed_during_a_jingle_are_kept(self):
+        p = self.start()
+        p.setup(["Ann"], sound="y")
+        boxes = p.board(1, 1)
+        p.term.type("1")
+        question = p.question(1, boxes[0][1])
+        right, explanation = p.key.answer(question)
+        p.term.type(right)
+        # The verdict stands while the jingle plays; the prompt comes once it is over.
+        p.scores[1] += boxes[0][1]
+        p.term.wait_for(lambda s: s.row(15).strip() == "YES, ANSWER %s IS CORRECT." % right and
+                        s.row(17).strip() == explanation and s.row(22) == "",
+                        "the verdict, without the prompt, while the jingle plays")
+        p.term.type(" 2")
+        p.question(1, None)
+
+
+if __name__ == "__main__":
+    game.main()
