@@ -1,0 +1,303 @@
+// The whole game, measured:
+//   - BM_FourPlayerGame: the processor time of a complete scripted four-player
+//     game on the test console, whose waits take no time (the jingles included
+//     with sound on);
+//   - BM_ScreenBytes/<screen>: the bytes the terminal console's painter sends for
+//     each kind of screen as it comes in that game (over the screen before it),
+//     and from a blank window (after a resize or fg), each against its lower bound;
+//   - BM_StartToFirstScreen: the built program started in a pseudo-terminal, from
+//     fork to the intro screen's last text arriving.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/terminal_device.h"
+#include "console/test_device.h"
+#include "game/game.h"
+
+namespace triviast {
+namespace {
+
+// Every key of a four-player game that is never refused but for one refusal on
+// each screen that can refuse: the game reads exactly these, whatever questions
+// come, and ends with the closing notice.
+std::string fourPlayerGameKeys() {
+    std::string keys = "x9" "4" "Ann\rBob\rCy\rDi\r" "q" "y";
+    for (int round = 1; round <= roundsPerGame; ++round) {
+        for (int player = 1; player <= 4; ++player) keys += round == 1 && player == 1 ? "71xa " : "1a ";
+        if (round < roundsPerGame) keys += " ";
+    }
+    return keys + " " "q" "n";
+}
+
+void BM_FourPlayerGame(benchmark::State& state) {
+    std::string script = fourPlayerGameKeys();
+    if (state.range(0) == 0) script[script.find("qy") + 1] = 'n';  // sound off
+    int keysRead = 0;
+    int presents = 0;
+    for (auto _ : state) {
+        TestConsole test;
+        test.type(script);
+        const std::size_t typed = test.device.keysLeft();
+        if (runGame(test.console) != 0 || test.device.keysLeft() != 0) {
+            state.SkipWithError("the scripted game did not end on its last key");
+            return;
+        }
+        keysRead = static_cast<int>(typed);
+        presents = test.device.presentCount();
+    }
+    state.SetLabel(state.range(0) != 0 ? "sound on" : "sound off");
+    state.counters["keys"] = keysRead;
+    state.counters["presents"] = presents;
+}
+BENCHMARK(BM_FourPlayerGame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// -- bytes per kind of screen -------------------------------------------------
+
+bool contains(const Screen& screen, int row, std::string_view text) {
+    return screen.rowText(row).find(text) != std::string::npos;
+}
+
+std::string kindOf(const Screen& screen) {
+    if (contains(screen, 20, "Press any key to continue.")) return "intro";
+    if (contains(screen, 10, "HOW MANY PLAYERS")) return contains(screen, 12, "IS INVALID.") ? "count refused" : "count";
+    if (contains(screen, 10, "TYPE THE NAME OF PLAYER ")) return "name key";
+    if (contains(screen, 10, "MAKE ANY SOUND?")) return contains(screen, 12, "IS INVALID.") ? "sound refused" : "sound";
+    if (contains(screen, 8, "CATEGORY 1")) return contains(screen, 22, "IS INVALID.") ? "board refused" : "board";
+    if (contains(screen, 22, "PRESS ANY KEY TO CONTINUE.")) return "verdict";
+    if (contains(screen, 7, "Q: ")) return contains(screen, 22, "IS INVALID.") ? "question refused" : "question";
+    if (contains(screen, 7, "AT THE END OF ROUND")) return "summary";
+    if (contains(screen, 20, "PRESS ANY KEY TO CONTINUE.")) return "final";
+    if (contains(screen, 10, "PLAY ANOTHER GAME?")) return contains(screen, 12, "IS INVALID.") ? "again refused" : "again";
+    if (contains(screen, 17, "P.S.")) return "closing";
+    return "other";
+}
+
+// The least a painter could send to turn what the terminal shows (`from`) into
+// `to`: the bytes of each character that must change (a blank too, where it must
+// wipe one), and one colour change ("ESC [ n m", 5 bytes) per run of one colour
+// among the characters shown, in reading order. Moving the cursor is not counted.
+std::size_t lowerBound(const Screen* from, const Screen& to) {
+    std::size_t bytes = 0;
+    int colour = -1;
+    std::string character;
+    for (int row = 1; row <= screenRows; ++row) {
+        for (int column = 1; column <= screenColumns; ++column) {
+            const Cell& cell = to.at(column, row);
+            const bool blank = cell.character == U' ';
+            const Cell shown = from != nullptr ? from->at(column, row) : Cell{};
+            const bool shownBlank = shown.character == U' ';
+            const bool same = shown.character == cell.character && (blank || shown.text == cell.text);
+            if (same) continue;
+            if (blank && shownBlank) continue;
+            character.clear();
+            appendUtf8(character, cell.character);
+            bytes += character.size();
+            if (!blank && cell.text != colour) {
+                bytes += 5;
+                colour = cell.text;
+            }
+        }
+    }
+    return bytes;
+}
+
+// The screen at every present of the scripted game, and which of them a key read
+// followed: what the terminal console would have painted, in order.
+class RecordingDevice final : public ConsoleDevice {
+public:
+    void present(const Screen& screen) override {
+        frames.push_back({screen, false});
+        inner.present(screen);
+    }
+    Key nextKey() override {
+        frames.back().keyRead = true;
+        return inner.nextKey();
+    }
+    void startTone(int frequency) override { inner.startTone(frequency); }
+    void stopTone() override { inner.stopTone(); }
+    void sleepMilliseconds(int milliseconds) override { inner.sleepMilliseconds(milliseconds); }
+    std::uint64_t timeOfDayNanoseconds() override { return inner.timeOfDayNanoseconds(); }
+
+    struct Frame {
+        Screen screen;
+        bool keyRead;
+    };
+    std::vector<Frame> frames;
+    TestDevice inner;
+};
+
+// One kind of screen as it first came in the game: the painter as it stood, the
+// screen the player last saw, and the presents up to the key read on this one.
+struct Sample {
+    ScreenPainter painter;
+    Screen before;
+    std::vector<Screen> presents;
+    int count = 0;              // how often the kind came in the game
+    std::size_t totalBytes = 0;  // over all its occurrences
+};
+
+std::map<std::string, Sample> recordSamples() {
+    RecordingDevice device;
+    Console console(device);
+    std::string keys = fourPlayerGameKeys();
+    keys[keys.find("qy") + 1] = 'n';
+    device.inner.type(keys);
+    runGame(console);
+    device.frames.push_back({console.screen(), true});  // the notice, painted at the end
+
+    std::map<std::string, Sample> samples;
+    ScreenPainter painter;
+    ScreenPainter painterAtLastKey;
+    Screen lastSeen;
+    bool first = true;
+    std::vector<Screen> pending;
+    std::size_t pendingBytes = 0;
+    std::string out;
+    for (const auto& frame : device.frames) {
+        out.clear();
+        painter.paint(frame.screen, screenRows, out);
+        pending.push_back(frame.screen);
+        pendingBytes += out.size();
+        if (!frame.keyRead) continue;
+        const std::string kind = kindOf(frame.screen);
+        Sample& sample = samples[kind];
+        if (sample.count == 0) {
+            sample.painter = painterAtLastKey;
+            sample.before = first ? Screen{} : lastSeen;
+            sample.presents = pending;
+        }
+        ++sample.count;
+        sample.totalBytes += pendingBytes;
+        pending.clear();
+        pendingBytes = 0;
+        painterAtLastKey = painter;
+        lastSeen = frame.screen;
+        first = false;
+    }
+    return samples;
+}
+
+// As it comes in the game: from the screen before, through the presents of this one.
+void BM_ScreenBytes(benchmark::State& state, const Sample& sample, bool fromFirstScreen) {
+    std::string out;
+    for (auto _ : state) {
+        ScreenPainter painter = sample.painter;
+        out.clear();
+        for (const Screen& screen : sample.presents) painter.paint(screen, screenRows, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    const std::size_t bound = lowerBound(fromFirstScreen ? nullptr : &sample.before, sample.presents.back());
+    state.counters["bytes"] = static_cast<double>(out.size());
+    state.counters["lower_bound"] = static_cast<double>(bound);
+    state.counters["ratio"] = bound == 0 ? 0.0 : static_cast<double>(out.size()) / static_cast<double>(bound);
+    state.counters["mean_bytes_in_game"] =
+        static_cast<double>(sample.totalBytes) / static_cast<double>(sample.count);
+    state.counters["times_in_game"] = sample.count;
+}
+
+// From a blank window: after a resize, a window too small, or fg.
+void BM_FullRedraw(benchmark::State& state, const Screen& screen) {
+    std::string out;
+    for (auto _ : state) {
+        ScreenPainter painter;
+        out.clear();
+        painter.paint(screen, screenRows, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    const std::size_t bound = lowerBound(nullptr, screen);
+    state.counters["bytes"] = static_cast<double>(out.size());
+    state.counters["lower_bound"] = static_cast<double>(bound);
+    state.counters["ratio"] = static_cast<double>(out.size()) / static_cast<double>(bound);
+}
+
+// -- start-up ---------------------------------------------------------------
+
+// Reads the child's output until the intro's prompt has arrived; false on a
+// timeout or the end of its output.
+bool readUntilIntro(int master) {
+    std::string seen;
+    std::array<char, 4096> buffer{};
+    constexpr std::string_view prompt = "Press any key to continue.";
+    for (;;) {
+        pollfd ready{master, POLLIN, 0};
+        if (::poll(&ready, 1, 10'000) <= 0) return false;
+        const ssize_t count = ::read(master, buffer.data(), buffer.size());
+        if (count <= 0) return false;
+        seen.append(buffer.data(), static_cast<std::size_t>(count));
+        if (seen.find(prompt) != std::string::npos) return true;
+    }
+}
+
+void BM_StartToFirstScreen(benchmark::State& state) {
+    for (auto _ : state) {
+        winsize size{};
+        size.ws_row = screenRows;
+        size.ws_col = screenColumns;
+        int master = -1;
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t child = ::forkpty(&master, nullptr, nullptr, &size);
+        if (child == 0) {
+            ::setenv("TERM", "xterm", 1);
+            ::execl(TRIVIAST_BINARY, TRIVIAST_BINARY, static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        if (child < 0) {
+            state.SkipWithError("forkpty failed");
+            return;
+        }
+        const bool shown = readUntilIntro(master);
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(elapsed.count());
+        ::kill(child, SIGTERM);
+        std::array<char, 4096> drain{};
+        while (::read(master, drain.data(), drain.size()) > 0) {
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ::close(master);
+        if (!shown) {
+            state.SkipWithError("the program showed no intro screen");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_StartToFirstScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+
+}  // namespace
+}  // namespace triviast
+
+int main(int argc, char** argv) {
+    // The samples live for the whole run: the benchmarks registered below read them.
+    static const std::map<std::string, triviast::Sample> samples = triviast::recordSamples();
+    for (const auto& [kind, sample] : samples) {
+        const bool fromFirstScreen = kind == "intro";
+        benchmark::RegisterBenchmark(("BM_ScreenBytes/" + kind).c_str(), [&sample = sample, fromFirstScreen](
+                                                                              benchmark::State& state) {
+            triviast::BM_ScreenBytes(state, sample, fromFirstScreen);
+        });
+        if (kind != "name key" && kind.find("refused") == std::string::npos)
+            benchmark::RegisterBenchmark(("BM_FullRedraw/" + kind).c_str(),
+                                         [&sample = sample](benchmark::State& state) {
+                                             triviast::BM_FullRedraw(state, sample.presents.back());
+                                         });
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
