@@ -73,15 +73,15 @@ bool contains(const Screen& screen, int row, std::string_view text) {
 
 std::string kindOf(const Screen& screen) {
     if (contains(screen, 20, "Press any key to continue.")) return "intro";
-    if (contains(screen, 10, "HOW MANY PLAYERS")) return contains(screen, 12, "IS INVALID.") ? "count refused" : "count";
-    if (contains(screen, 10, "TYPE THE NAME OF PLAYER ")) return "name key";
-    if (contains(screen, 10, "MAKE ANY SOUND?")) return contains(screen, 12, "IS INVALID.") ? "sound refused" : "sound";
-    if (contains(screen, 8, "CATEGORY 1")) return contains(screen, 22, "IS INVALID.") ? "board refused" : "board";
+    if (contains(screen, 10, "HOW MANY PLAYERS")) return contains(screen, 12, "IS INVALID.") ? "count-refused" : "count";
+    if (contains(screen, 10, "TYPE THE NAME OF PLAYER ")) return "name";
+    if (contains(screen, 10, "MAKE ANY SOUND?")) return contains(screen, 12, "IS INVALID.") ? "sound-refused" : "sound";
+    if (contains(screen, 8, "CATEGORY 1")) return contains(screen, 22, "IS INVALID.") ? "board-refused" : "board";
     if (contains(screen, 22, "PRESS ANY KEY TO CONTINUE.")) return "verdict";
-    if (contains(screen, 7, "Q: ")) return contains(screen, 22, "IS INVALID.") ? "question refused" : "question";
+    if (contains(screen, 7, "Q: ")) return contains(screen, 22, "IS INVALID.") ? "question-refused" : "question";
     if (contains(screen, 7, "AT THE END OF ROUND")) return "summary";
     if (contains(screen, 20, "PRESS ANY KEY TO CONTINUE.")) return "final";
-    if (contains(screen, 10, "PLAY ANOTHER GAME?")) return contains(screen, 12, "IS INVALID.") ? "again refused" : "again";
+    if (contains(screen, 10, "PLAY ANOTHER GAME?")) return contains(screen, 12, "IS INVALID.") ? "again-refused" : "again";
     if (contains(screen, 17, "P.S.")) return "closing";
     return "other";
 }
@@ -289,7 +289,7 @@ int main(int argc, char** argv) {
                                                                               benchmark::State& state) {
             triviast::BM_ScreenBytes(state, sample, fromFirstScreen);
         });
-        if (kind != "name key" && kind.find("refused") == std::string::npos)
+        if (kind != "name" && kind.find("refused") == std::string::npos)
             benchmark::RegisterBenchmark(("BM_FullRedraw/" + kind).c_str(),
                                          [&sample = sample](benchmark::State& state) {
                                              triviast::BM_FullRedraw(state, sample.presents.back());

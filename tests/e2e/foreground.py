@@ -38,6 +38,10 @@ def main():
         give_foreground(tty, os.getpgrp())
         if tty is not None:
             os.close(tty)
+        # A shell starts a job with every signal at its default; Python ignores
+        # some of these itself, and an ignored signal would stay so in the program.
+        for number in (signal.SIGPIPE, signal.SIGXFSZ, signal.SIGTTIN, signal.SIGTTOU, signal.SIGINT):
+            signal.signal(number, signal.SIG_DFL)
         os.execvp(sys.argv[1], sys.argv[1:])
     try:
         os.setpgid(child, child)  # whichever of the two runs first

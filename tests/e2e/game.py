@@ -579,9 +579,12 @@ class Player:
         visit("same")
 
     def stop(self):
-        """Declines another game: the notice stays, the program ends with 0."""
+        """Declines another game: the notice stays, the program ends with 0 and
+        says nothing on standard error."""
         self.term.type("n")
         status = self.term.exit_status()
+        if self.term.stderr():
+            raise AssertionError("standard error at the end: %r" % self.term.stderr())
         screen = self.term.wait_for(lambda s: not closing_notice_differences(s), "the closing notice")
         return status, screen
 

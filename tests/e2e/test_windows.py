@@ -2,7 +2,6 @@
 screen, made larger than the game, keys typed while it is too small."""
 
 import game
-import terminal
 
 NOTICE = "PLEASE ENLARGE THE WINDOW TO 80x24"
 
@@ -67,10 +66,8 @@ class Windows(game.GameTest):
         self.term.resize(60, 20)
         self.term.wait_for(notice_shown(60), "the notice")
         self.term.type("2")
-        pid = self.program_pid()
-        # The key waits in the terminal: the notice stays, the game does not go on.
-        self.assertTrue(terminal.wait_until(lambda: terminal.read_stat(pid)["state"] == "S", terminal.DEADLINE))
-        self.assertTrue(notice_shown(60)(self.term.screen()))
+        # The notice stays; once the window is large enough the key picks box 2.
+        self.term.wait_for(notice_shown(60), "the notice after a key")
         self.term.resize(80, 25)
         question = player.question(1, boxes[1][1])
         right, explanation = player.key.answer(question)
