@@ -35,12 +35,20 @@ namespace {
 // each screen that can refuse: the game reads exactly these, whatever questions
 // come, and ends with the closing notice.
 std::string fourPlayerGameKeys() {
-    std::string keys = "x9" "4" "Ann\rBob\rCy\rDi\r" "q" "y";
+    std::string keys =
+        "x9"
+        "4"
+        "Ann\rBob\rCy\rDi\r"
+        "q"
+        "y";
     for (int round = 1; round <= roundsPerGame; ++round) {
         for (int player = 1; player <= 4; ++player) keys += round == 1 && player == 1 ? "71xa " : "1a ";
         if (round < roundsPerGame) keys += " ";
     }
-    return keys + " " "q" "n";
+    return keys +
+           " "
+           "q"
+           "n";
 }
 
 void BM_FourPlayerGame(benchmark::State& state) {
@@ -73,15 +81,20 @@ bool contains(const Screen& screen, int row, std::string_view text) {
 
 std::string kindOf(const Screen& screen) {
     if (contains(screen, 20, "Press any key to continue.")) return "intro";
-    if (contains(screen, 10, "HOW MANY PLAYERS")) return contains(screen, 12, "IS INVALID.") ? "count-refused" : "count";
+    if (contains(screen, 10, "HOW MANY PLAYERS"))
+        return contains(screen, 12, "IS INVALID.") ? "count-refused" : "count";
     if (contains(screen, 10, "TYPE THE NAME OF PLAYER ")) return "name";
-    if (contains(screen, 10, "MAKE ANY SOUND?")) return contains(screen, 12, "IS INVALID.") ? "sound-refused" : "sound";
-    if (contains(screen, 8, "CATEGORY 1")) return contains(screen, 22, "IS INVALID.") ? "board-refused" : "board";
+    if (contains(screen, 10, "MAKE ANY SOUND?"))
+        return contains(screen, 12, "IS INVALID.") ? "sound-refused" : "sound";
+    if (contains(screen, 8, "CATEGORY 1"))
+        return contains(screen, 22, "IS INVALID.") ? "board-refused" : "board";
     if (contains(screen, 22, "PRESS ANY KEY TO CONTINUE.")) return "verdict";
-    if (contains(screen, 7, "Q: ")) return contains(screen, 22, "IS INVALID.") ? "question-refused" : "question";
+    if (contains(screen, 7, "Q: "))
+        return contains(screen, 22, "IS INVALID.") ? "question-refused" : "question";
     if (contains(screen, 7, "AT THE END OF ROUND")) return "summary";
     if (contains(screen, 20, "PRESS ANY KEY TO CONTINUE.")) return "final";
-    if (contains(screen, 10, "PLAY ANOTHER GAME?")) return contains(screen, 12, "IS INVALID.") ? "again-refused" : "again";
+    if (contains(screen, 10, "PLAY ANOTHER GAME?"))
+        return contains(screen, 12, "IS INVALID.") ? "again-refused" : "again";
     if (contains(screen, 17, "P.S.")) return "closing";
     return "other";
 }
@@ -146,7 +159,7 @@ struct Sample {
     ScreenPainter painter;
     Screen before;
     std::vector<Screen> presents;
-    int count = 0;              // how often the kind came in the game
+    int count = 0;               // how often the kind came in the game
     std::size_t totalBytes = 0;  // over all its occurrences
 };
 
@@ -285,10 +298,10 @@ int main(int argc, char** argv) {
     static const std::map<std::string, triviast::Sample> samples = triviast::recordSamples();
     for (const auto& [kind, sample] : samples) {
         const bool fromFirstScreen = kind == "intro";
-        benchmark::RegisterBenchmark(("BM_ScreenBytes/" + kind).c_str(), [&sample = sample, fromFirstScreen](
-                                                                              benchmark::State& state) {
-            triviast::BM_ScreenBytes(state, sample, fromFirstScreen);
-        });
+        benchmark::RegisterBenchmark(("BM_ScreenBytes/" + kind).c_str(),
+                                     [&sample = sample, fromFirstScreen](benchmark::State& state) {
+                                         triviast::BM_ScreenBytes(state, sample, fromFirstScreen);
+                                     });
         if (kind != "name" && kind.find("refused") == std::string::npos)
             benchmark::RegisterBenchmark(("BM_FullRedraw/" + kind).c_str(),
                                          [&sample = sample](benchmark::State& state) {

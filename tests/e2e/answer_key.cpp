@@ -104,7 +104,8 @@ std::string answer(const AnswerKey& key, const std::vector<std::string>& fields)
         int witnesses = 0;
         for (int other = 0; other < 3; ++other) {
             if (other == choice) continue;
-            const std::string otherShown = asShown(fields[2 + static_cast<std::size_t>(other)], choiceColumns);
+            const std::string otherShown =
+                asShown(fields[2 + static_cast<std::size_t>(other)], choiceColumns);
             witnesses += right->second.wrongAnswers.count(otherShown) > 0 ? 1 : 0;
         }
         if (witnesses > bestWitnesses) {
@@ -129,6 +130,7 @@ int main() {
     const triviast::AnswerKey key = triviast::buildAnswerKey();
     std::cout << "ready" << std::endl;
     std::string line;
-    while (std::getline(std::cin, line)) std::cout << triviast::answer(key, triviast::splitTabs(line)) << std::endl;
+    while (std::getline(std::cin, line))
+        std::cout << triviast::answer(key, triviast::splitTabs(line)) << std::endl;
     return 0;
 }

@@ -12,7 +12,7 @@ import subprocess
 import sys
 import unittest
 
-from terminal import BLACK_BACKGROUND, DEADLINE, Terminal
+from terminal import BLACK_BACKGROUND, Terminal
 
 TITLE = " " * 14 + "MARBLELEAF SOFTWARE`S TRIVIAST"
 

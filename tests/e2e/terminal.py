@@ -30,9 +30,6 @@ SGR_OF_COLOUR = {0: 30, 1: 34, 2: 32, 3: 36, 4: 31, 5: 35, 6: 33, 7: 37,
 COLOUR_OF_SGR = {sgr: colour for colour, sgr in SGR_OF_COLOUR.items()}
 BLACK_BACKGROUND = 40
 
-_servers = 0
-
-
 class Cell:
     __slots__ = ("char", "fg", "bg")
 
@@ -146,13 +143,12 @@ def _apply_sgr(parameters, fg, bg):
 
 
 class Terminal:
-    """One tmux server of our own, one window running `program` under a sh wrapper."""
+    """A tmux server of our own, one window running `program` under a sh wrapper."""
 
     def __init__(self, program, width=80, height=25, pre="", stdin=None, stdout=None, trap_hangup=True):
-        global _servers
-        _servers += 1
-        self.server = "triviast-e2e-%d-%d" % (os.getpid(), _servers)
         self.dir = tempfile.mkdtemp(prefix="triviast-e2e-")
+        # The server's socket lives in that folder: private, and gone with it.
+        self.socket = os.path.join(self.dir, "tmux")
         self.env = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8")
         self.env.pop("TMUX", None)
         self.env.pop("TMUX_PANE", None)
@@ -185,7 +181,7 @@ class Terminal:
     # -- tmux ---------------------------------------------------------------
 
     def tmux(self, *args, check=True):
-        result = subprocess.run(["tmux", "-L", self.server, "-f", "/dev/null"] + list(args),
+        result = subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null"] + list(args),
                                 env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                 encoding="utf-8", errors="replace")
         if check and result.returncode != 0:

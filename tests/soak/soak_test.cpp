@@ -34,11 +34,10 @@ namespace triviast {
 namespace {
 
 constexpr std::array<std::uint64_t, 40> seeds{
-    1,          2,          3,          5,          8,          13,         21,         34,
-    55,         89,         144,        233,        377,        610,        987,        1597,
-    2584,       4181,       6765,       10946,      17711,      28657,      46368,      75025,
-    121393,     196418,     317811,     514229,     832040,     1346269,    2178309,    3524578,
-    5702887,    9227465,    14930352,   24157817,   39088169,   63245986,   102334155,  165580141,
+    1,       2,       3,       5,       8,        13,       21,       34,       55,        89,
+    144,     233,     377,     610,     987,      1597,     2584,     4181,     6765,      10946,
+    17711,   28657,   46368,   75025,   121393,   196418,   317811,   514229,   832040,    1346269,
+    2178309, 3524578, 5702887, 9227465, 14930352, 24157817, 39088169, 63245986, 102334155, 165580141,
 };
 constexpr int gamesPerRun = 50;  // 40 runs of 50: 2000 games, several refills in each run
 constexpr int turnsBetweenRefills = 398;
@@ -47,7 +46,21 @@ class SoakFailure : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-enum class Seen { Intro, Count, Name, Sound, Board, Question, Verdict, Summary, Final, Again, Same, Closing, Unknown };
+enum class Seen {
+    Intro,
+    Count,
+    Name,
+    Sound,
+    Board,
+    Question,
+    Verdict,
+    Summary,
+    Final,
+    Again,
+    Same,
+    Closing,
+    Unknown
+};
 
 // Whether text stands anywhere on a row; the game's own texts are ASCII.
 bool contains(const Screen& screen, int row, std::string_view text) {
@@ -66,7 +79,8 @@ Seen identify(const Screen& screen) {
     if (contains(screen, 10, "TYPE THE NAME OF PLAYER ")) return Seen::Name;
     if (contains(screen, 10, "DO YOU WANT THE GAME TO MAKE ANY SOUND?")) return Seen::Sound;
     if (contains(screen, 8, "*    CATEGORY 1    *")) return Seen::Board;
-    if (contains(screen, 22, "PRESS ANY KEY TO CONTINUE.") && contains(screen, 7, "Q: ")) return Seen::Verdict;
+    if (contains(screen, 22, "PRESS ANY KEY TO CONTINUE.") && contains(screen, 7, "Q: "))
+        return Seen::Verdict;
     if (contains(screen, 7, "Q: ")) return Seen::Question;
     if (contains(screen, 7, "AT THE END OF ROUND ")) return Seen::Summary;
     if (contains(screen, 20, "PRESS ANY KEY TO CONTINUE.")) return Seen::Final;
@@ -76,19 +90,22 @@ Seen identify(const Screen& screen) {
     return Seen::Unknown;
 }
 
-// Bytes a player should not type, as a terminal would send them.
+// Bytes a player should not type, as a terminal would send them: arrows, function
+// keys, a lone Esc, Alt with a key, paste markers, a sequence cut short; other
+// characters, some of which a cell cannot show; broken UTF-8.
+// clang-format off
 constexpr std::array<std::string_view, 18> escapeSequences{
-    "\x1b[A",   "\x1b[B",    "\x1bOP",     "\x1b[15~",   "\x1b[1;5C", "\x1b[[A",
-    "\x1b",     "\x1bx",     "\x1b" "1",   "\x1by",      "\x1b[200~", "\x1b[201~",
-    "\x1b[3~",  "\x1b\x1b",  "\x1b[",      "\x1bO",      "\x1b\xc3\xa9", "\x1b[?1;2c",
+    "\x1b[A", "\x1b[B", "\x1bOP", "\x1b[15~", "\x1b[1;5C", "\x1b[[A", "\x1b", "\x1bx", "\x1b\x31",
+    "\x1by", "\x1b[200~", "\x1b[201~", "\x1b[3~", "\x1b\x1b", "\x1b[", "\x1bO", "\x1b\xc3\xa9", "\x1b[?1;2c",
 };
 constexpr std::array<std::string_view, 10> otherCharacters{
-    "\xc3\xa9", "\xd0\x96", "\xc3\x9f", "\xce\xbb", "\xe4\xb8\xad", "\xf0\x9f\x98\x80",
-    "\xcc\x81", "\xc2\xa0", "\xef\xbf\xbd", "\xe2\x82\xac",
+    "\xc3\xa9", "\xd0\x96", "\xc3\x9f", "\xce\xbb", "\xe4\xb8\xad", "\xf0\x9f\x98\x80", "\xcc\x81", "\xc2\xa0",
+    "\xef\xbf\xbd", "\xe2\x82\xac",
 };
 constexpr std::array<std::string_view, 7> brokenUtf8{
     "\xff", "\x80", "\xc0\xaf", "\xed\xa0\x80", "\xe4\xb8", "\xf4\x90\x80\x80", "\xc3",
 };
+// clang-format on
 
 // The keys of a whole run, from its seed: what a screen accepts most of the time,
 // garbage often enough that every screen meets plenty of it.
@@ -133,12 +150,24 @@ private:
         const std::size_t pieces = 1 + below(chance(0.05) ? 200 : 4);
         for (std::size_t i = 0; i < pieces; ++i) {
             switch (below(6)) {
-                case 0: bytes += static_cast<char>(below(256)); break;
-                case 1: bytes += escapeSequences[below(escapeSequences.size())]; break;
-                case 2: bytes += otherCharacters[below(otherCharacters.size())]; break;
-                case 3: bytes += brokenUtf8[below(brokenUtf8.size())]; break;
-                case 4: bytes += static_cast<char>(below(32)); break;
-                default: bytes += static_cast<char>(0x20 + below(95)); break;
+                case 0:
+                    bytes += static_cast<char>(below(256));
+                    break;
+                case 1:
+                    bytes += escapeSequences[below(escapeSequences.size())];
+                    break;
+                case 2:
+                    bytes += otherCharacters[below(otherCharacters.size())];
+                    break;
+                case 3:
+                    bytes += brokenUtf8[below(brokenUtf8.size())];
+                    break;
+                case 4:
+                    bytes += static_cast<char>(below(32));
+                    break;
+                default:
+                    bytes += static_cast<char>(0x20 + below(95));
+                    break;
             }
         }
         type(bytes);
@@ -146,19 +175,35 @@ private:
 
     void typeUseful(Seen screen, bool wantAnotherGame) {
         switch (screen) {
-            case Seen::Count: type(std::string(1, pick("1234"))); return;
-            case Seen::Sound:
-            case Seen::Same: type(std::string(1, pick("yYnN"))); return;
-            case Seen::Board: type(std::string(1, pick("123"))); return;
-            case Seen::Question: type(std::string(1, pick("aAbBcC"))); return;
-            case Seen::Again: type(std::string(1, wantAnotherGame ? pick("yY") : pick("nN"))); return;
-            case Seen::Name:
-                if (chance(0.1)) type("\r");
-                else if (chance(0.1)) type("\x7f");
-                else if (chance(0.1)) type(otherCharacters[below(otherCharacters.size())]);
-                else type(std::string(1, static_cast<char>(0x20 + below(95))));
+            case Seen::Count:
+                type(std::string(1, pick("1234")));
                 return;
-            default: type(std::string(1, static_cast<char>(0x20 + below(95)))); return;
+            case Seen::Sound:
+            case Seen::Same:
+                type(std::string(1, pick("yYnN")));
+                return;
+            case Seen::Board:
+                type(std::string(1, pick("123")));
+                return;
+            case Seen::Question:
+                type(std::string(1, pick("aAbBcC")));
+                return;
+            case Seen::Again:
+                type(std::string(1, wantAnotherGame ? pick("yY") : pick("nN")));
+                return;
+            case Seen::Name:
+                if (chance(0.1))
+                    type("\r");
+                else if (chance(0.1))
+                    type("\x7f");
+                else if (chance(0.1))
+                    type(otherCharacters[below(otherCharacters.size())]);
+                else
+                    type(std::string(1, static_cast<char>(0x20 + below(95))));
+                return;
+            default:
+                type(std::string(1, static_cast<char>(0x20 + below(95))));
+                return;
         }
     }
 
@@ -166,7 +211,9 @@ private:
     std::deque<Key> queue_;
 };
 
-std::string numberText(int n) { return std::to_string(n); }
+std::string numberText(int n) {
+    return std::to_string(n);
+}
 
 // One run: a fresh program on a test console of its own, games until gamesPerRun
 // are played, then the closing notice. The run is the console's device: its keys
@@ -229,9 +276,7 @@ private:
         for (int row = 1; row <= screenRows; ++row) text += trimmedRow(console_.screen(), row) + "\n";
         return text;
     }
-    void mix(std::uint64_t value) {
-        digest = (digest ^ value) * 1099511628211ULL;
-    }
+    void mix(std::uint64_t value) { digest = (digest ^ value) * 1099511628211ULL; }
 
     Key onKeyRead() {
         ++keysRead;
@@ -239,8 +284,10 @@ private:
         const Seen seen = identify(screen);
         check(seen != Seen::Unknown && seen != Seen::Closing, "a screen the player does not know");
         checkScreen(screen);
-        if (watchState_) checkState(seen);
-        else checkShownScore(seen);
+        if (watchState_)
+            checkState(seen);
+        else
+            checkShownScore(seen);
         const bool firstRead = seen != previous_;
         previous_ = seen;
         if (seen == Seen::Final && firstRead) ++games;
@@ -287,9 +334,15 @@ private:
                   (state_.soundSetting >= '2' && state_.soundSetting <= '8'),
               "a sound setting outside the jingle cycle");
         switch (seen) {
-            case Seen::Board: checkBoard(); break;
-            case Seen::Question: checkQuestion(); break;
-            case Seen::Verdict: checkVerdict(); break;
+            case Seen::Board:
+                checkBoard();
+                break;
+            case Seen::Question:
+                checkQuestion();
+                break;
+            case Seen::Verdict:
+                checkVerdict();
+                break;
             case Seen::Summary:
                 check(state_.playerCount > 1 && state_.roundNumber >= 1 && state_.roundNumber <= 9,
                       "a round summary with one player or after round 10");
@@ -299,7 +352,8 @@ private:
                 check(state_.roundNumber == roundsPerGame, "the final standings before round 10");
                 checkPlayerLines(true);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 
@@ -308,10 +362,12 @@ private:
         ++turns;
         const int sinceRefill = turns % turnsBetweenRefills;
         const int expectedCounter = sinceRefill == 0 ? firstTurnCount : sinceRefill + firstTurnCount;
-        const int expectedUsed = turns < turnsBetweenRefills ? turns - 1 : (turns - turnsBetweenRefills) % turnsBetweenRefills;
+        const int expectedUsed =
+            turns < turnsBetweenRefills ? turns - 1 : (turns - turnsBetweenRefills) % turnsBetweenRefills;
         if (sinceRefill == 0) ++refills;
         if (state_.deck.turnCounter != expectedCounter)
-            fail("turn counter " + numberText(state_.deck.turnCounter) + ", expected " + numberText(expectedCounter));
+            fail("turn counter " + numberText(state_.deck.turnCounter) + ", expected " +
+                 numberText(expectedCounter));
         const auto used = std::count(state_.deck.usedMark.items.begin(),
                                      state_.deck.usedMark.items.begin() + questionsInPlay, asked);
         if (used != expectedUsed)
@@ -352,7 +408,8 @@ private:
         const std::array<std::string_view, 3> choices{q.choice1.view(), q.choice2.view(), q.choice3.view()};
         check(q.answerLetter == 'A' || q.answerLetter == 'B' || q.answerLetter == 'C', "answer letter");
         const auto right = static_cast<std::size_t>(q.answerLetter - 'A');
-        check(choices[right] == unshuffled.choice1.view(), "the choice under the answer letter is not the right one");
+        check(choices[right] == unshuffled.choice1.view(),
+              "the choice under the answer letter is not the right one");
         std::array<std::string_view, 2> wrong{};
         std::size_t w = 0;
         for (std::size_t i = 0; i < 3; ++i)
@@ -360,7 +417,8 @@ private:
         check((wrong[0] == unshuffled.choice2.view() && wrong[1] == unshuffled.choice3.view()) ||
                   (wrong[0] == unshuffled.choice3.view() && wrong[1] == unshuffled.choice2.view()),
               "the wrong choices are not the question's");
-        check(q.line1 == unshuffled.line1 && q.explain1 == unshuffled.explain1, "the question's texts changed");
+        check(q.line1 == unshuffled.line1 && q.explain1 == unshuffled.explain1,
+              "the question's texts changed");
         scoreBefore_ = state_.scores[state_.currentPlayer];
     }
 
@@ -370,11 +428,13 @@ private:
         const int score = state_.scores[state_.currentPlayer];
         if (answer_ == state_.question.answerLetter) {
             ++rightAnswers;
-            check(row15 == std::string(9, ' ') + "YES, ANSWER " + answer_ + " IS CORRECT.", "verdict on a right answer");
-            check(score == scoreBefore_ + state_.chosenPoints, "a right answer that did not add the box's points");
+            check(row15 == std::string(9, ' ') + "YES, ANSWER " + answer_ + " IS CORRECT.",
+                  "verdict on a right answer");
+            check(score == scoreBefore_ + state_.chosenPoints,
+                  "a right answer that did not add the box's points");
         } else {
-            check(row15 == std::string(9, ' ') + "NO, " + answer_ + " IS INCORRECT.  " + state_.question.answerLetter +
-                               " IS CORRECT.",
+            check(row15 == std::string(9, ' ') + "NO, " + answer_ + " IS INCORRECT.  " +
+                               state_.question.answerLetter + " IS CORRECT.",
                   "verdict on a wrong answer");
             check(score == scoreBefore_, "a wrong answer that changed the score");
         }
@@ -387,7 +447,8 @@ private:
             const std::string name(state_.playerNames[p].view());
             const int score = state_.scores[p];
             const std::string line =
-                final ? name + ", WITH " + numberText(score) + " POINTS YOU ARE " + std::string(rankTitle(score)) + "!"
+                final ? name + ", WITH " + numberText(score) + " POINTS YOU ARE " +
+                            std::string(rankTitle(score)) + "!"
                       : std::string(14, ' ') + name + " HAS " + numberText(score) + " POINTS.";
             if (rankTitle(score).empty()) fail("no title for " + numberText(score));
             bool found = false;
@@ -412,7 +473,8 @@ private:
                 clockAtPick_ = clock_;
             }
         }
-        if (seen == Seen::Question && key.hasCharacter()) answer_ = static_cast<char>(upperCase(key.character));
+        if (seen == Seen::Question && key.hasCharacter())
+            answer_ = static_cast<char>(upperCase(key.character));
     }
 
     void checkClosing() const {
