@@ -224,8 +224,9 @@ class BadInput(game.GameTest):
         for item in items:
             if not item.kept():
                 self.send_settled(item, pid)
-        p.term.type("a")
-        p.expect(name_screen(4, "a"), "name 4 after the keys without a character")
+        p.term.type("Ж")
+        p.expect(name_screen(4, "Ж"), "name 4 after the keys without a character")
+        # Backspace takes the whole character, both of its bytes.
         p.term.keys("BSpace")
         p.expect(name_screen(4, ""), "name 4 empty again")
         p.term.keys("Enter")

@@ -1,5 +1,5 @@
-"""Ctrl-C and Ctrl-Z on the game's screens, standard input that is not a terminal,
-and the terminal hanging up. The program runs from a plain sh wrapper that records
+"""Ctrl-C and Ctrl-Z on the game's screens, Ctrl-\\ and SIGTERM, standard input
+that is not a terminal, and the terminal hanging up. The program runs from a plain sh wrapper that records
 the terminal's settings before and after it: an interactive shell would repair
 them and hide a fault."""
 
@@ -61,6 +61,22 @@ class Signals(game.GameTest):
                 player.walk(interrupt)
                 self.assertTerminalGivenBack()
                 self.assertEqual(self.term.stderr(), "")
+                self.term.close()
+
+    def test_quit_and_terminate_give_the_terminal_back(self):
+        cases = [("Ctrl-\\", lambda pid: self.term.keys("C-\\"), 131),
+                 ("SIGTERM", lambda pid: os.kill(pid, signal.SIGTERM), 143)]
+        for what, send, status in cases:
+            with self.subTest(what):
+                player = self.start()
+                pid = self.program_pid()
+                player.setup(["Ann"])
+                player.board(1, 1)
+                before = self.term.screen()
+                send(pid)
+                self.assertEqual(self.term.exit_status(), status)
+                self.assertGivenBack(before, LAST_ROW["board"])
+                self.assertTerminalGivenBack()
                 self.term.close()
 
     def test_ctrl_z_and_fg_on_every_screen(self):
