@@ -1,7 +1,7 @@
 """Ctrl-C and Ctrl-Z on the game's screens, Ctrl-\\ and SIGTERM, standard input
-that is not a terminal, and the terminal hanging up. The program runs from a plain sh wrapper that records
-the terminal's settings before and after it: an interactive shell would repair
-them and hide a fault."""
+that is not a terminal, and the terminal hanging up. The program runs from a
+plain sh wrapper that records the terminal's settings before and after it: an
+interactive shell would repair them and hide a fault."""
 
 import os
 import signal
