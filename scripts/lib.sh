@@ -6,7 +6,7 @@ triviast_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # Packages the game needs to build and run.
 build_packages=(build-essential cmake pkg-config libasound2-dev)
 # Packages the tests and benchmarks need besides.
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev tmux python3)
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev tmux python3 man-db)
 
 ensure_packages() {
     local missing=()
