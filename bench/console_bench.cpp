@@ -1,6 +1,6 @@
 // Bytes the terminal console sends for a screen, against the least any painter
 // could send: every character shown plus one colour change per run of one colour.
-// The screen is the turn screen: title, header, the 14-line box frame in the
+// The screen is the game's turn screen: title, header, the 14-line box frame in the
 // player's colour and three labels in the colours of their points.
 
 #include <benchmark/benchmark.h>
@@ -11,19 +11,20 @@
 #include "console/console.h"
 #include "console/device.h"
 #include "console/terminal_device.h"
+#include "game/game.h"
 
 namespace triviast {
 namespace {
 
 // A device that paints what is presented into a string, as the terminal console
-// would write it, and answers every key read with Enter.
+// would write it, and answers every key read with '1'.
 class PaintingDevice final : public ConsoleDevice {
 public:
     void present(const Screen& screen) override {
         lastBytes.clear();
         painter.paint(screen, screenRows, lastBytes);
     }
-    Key nextKey() override { return plainKey(KeyKind::Enter); }
+    Key nextKey() override { return characterKey(U'1'); }
     void startTone(int) override {}
     void stopTone() override {}
     void sleepMilliseconds(int) override {}
@@ -33,77 +34,40 @@ public:
     std::string lastBytes;
 };
 
-struct Box {
-    std::string_view line1, line2, line3;
-    int points;
-    int colour;
+// A turn of the game's own turn screen: the player, the score, the round and the
+// three offered boxes.
+struct Turn {
+    int player;
+    std::int16_t score;
+    std::uint8_t round;
+    CategoryCode codes[3];
+    std::int16_t points[3];
 };
 
-constexpr std::string_view frame[14] = {
-    "     ********************     ********************     ********************",
-    "     *                  *     *                  *     *                  *",
-    "     *    CATEGORY 1    *     *    CATEGORY 2    *     *    CATEGORY 3    *",
-    "     *                  *     *                  *     *                  *",
-    "     *                  *     *                  *     *                  *",
-    "     *  xxxxxxxxxxxxxx  *     *  xxxxxxxxxxxxxx  *     *  xxxxxxxxxxxxxx  *",
-    "     *  xxxxxxxxxxxxxx  *     *  xxxxxxxxxxxxxx  *     *  xxxxxxxxxxxxxx  *",
-    "     *  xxxxxxxxxxxxxx  *     *  xxxxxxxxxxxxxx  *     *  xxxxxxxxxxxxxx  *",
-    "     *                  *     *                  *     *                  *",
-    "     *                  *     *                  *     *                  *",
-    "     *        x         *     *        x         *     *        x         *",
-    "     *      POINTS      *     *      POINTS      *     *      POINTS      *",
-    "     *                  *     *                  *     *                  *",
-    "     ********************     ********************     ********************",
-};
+constexpr Turn firstTurn{1, 35, 3, {'a', 'k', 'f'}, {5, 20, 25}};
+constexpr Turn secondTurn{2, 10, 3, {'b', 'h', 'i'}, {25, 5, 20}};
 
-void drawTurnScreen(Console& console, int playerColour, std::string_view name, const Box (&boxes)[3]) {
-    console.setBackgroundColour(black);
-    console.clearScreen();
-    console.setTextColour(lightRed);
-    console.moveCursor(1, 1);
-    console.writeText("              MARBLELEAF SOFTWARE`S TRIVIAST");
-    console.endLine();
-    console.setTextColour(playerColour);
-    console.moveCursor(6, 3);
-    console.writeText("PLAYER 1 : ");
-    console.writeText(name);
-    console.moveCursor(56, 3);
-    console.writeText("SCORE : 35");
-    console.moveCursor(56, 4);
-    console.writeText("ROUND 3 OF 10");
-    console.moveCursor(1, 6);
-    for (std::string_view line : frame) {
-        console.writeText(line);
-        console.endLine();
+void drawTurnScreen(Console& console, GameState& state, const Turn& turn) {
+    state.currentPlayer = static_cast<std::uint8_t>(turn.player);
+    state.scores[turn.player] = turn.score;
+    state.roundNumber = turn.round;
+    for (int box = 1; box <= 3; ++box) {
+        state.offer.numbers[box] = static_cast<QuestionNumber>(box);
+        state.offer.codes[box] = turn.codes[box - 1];
+        state.offer.points[box] = turn.points[box - 1];
     }
-    for (int b = 0; b < 3; ++b) {
-        console.setTextColour(boxes[b].colour);
-        console.moveCursor(9 + 25 * b, 11);
-        console.writeText(boxes[b].line1);
-        console.moveCursor(9 + 25 * b, 12);
-        console.writeText(boxes[b].line2);
-        console.moveCursor(9 + 25 * b, 13);
-        console.writeText(boxes[b].line3);
-        console.moveCursor(15 + 25 * b, 16);
-        console.writeNumber(static_cast<std::int16_t>(boxes[b].points));
-    }
-    console.setTextColour(playerColour);
-    console.moveCursor(6, 22);
-    console.writeText(name);
-    console.writeText(", PLEASE CHOOSE CATEGORY 1, 2, OR 3.");
-    console.moveCursor(43 + static_cast<int>(name.size()), 22);
+    setBoxLabels(state.offer.codes, state.boxLabels);
+    showCategoryBoard(console, state);  // the device answers its key read with '1'
 }
 
-constexpr Box firstTurn[3] = {
-    {"    STATE       ", "   CAPITALS     ", "                ", 5, lightGrey},
-    {"    STATE       ", "  INDUCTION     ", "    DATES       ", 20, red},
-    {"    STATE       ", "  NICKNAMES     ", "                ", 25, magenta},
-};
-constexpr Box secondTurn[3] = {
-    {"  BORDERING     ", "   STATES       ", "                ", 25, magenta},
-    {"    STATE       ", "    BIRDS       ", "                ", 5, lightGrey},
-    {"    STATE       ", "    TREES       ", "                ", 20, red},
-};
+GameState twoPlayers() {
+    GameState state;
+    initDeck(state.deck, state.titleLine);
+    state.playerCount = 2;
+    state.playerNames[1] = "ANN";
+    state.playerNames[2] = "BOB";
+    return state;
+}
 
 // The least a terminal must be sent to show the screen from blank: the bytes of
 // every cell's character, and per run of one colour in reading order (a blank
@@ -132,11 +96,11 @@ std::size_t lowerBound(const Screen& screen) {
 void BM_FullTurnScreen(benchmark::State& state) {
     PaintingDevice device;
     Console console(device);
+    GameState game = twoPlayers();
     std::size_t bytes = 0;
     for (auto _ : state) {
         device.painter.invalidate();
-        drawTurnScreen(console, white, "ANN", firstTurn);
-        console.readKey();
+        drawTurnScreen(console, game, firstTurn);
         bytes = device.lastBytes.size();
         benchmark::DoNotOptimize(device.lastBytes.data());
     }
@@ -153,13 +117,11 @@ void BM_NextTurnOverTheLast(benchmark::State& state) {
     Console console(device);
     std::size_t bytes = 0;
     bool second = false;
-    drawTurnScreen(console, white, "ANN", firstTurn);
-    console.readKey();
+    GameState game = twoPlayers();
+    drawTurnScreen(console, game, firstTurn);
     for (auto _ : state) {
         second = !second;
-        drawTurnScreen(console, second ? lightMagenta : white, second ? "BOB" : "ANN",
-                       second ? secondTurn : firstTurn);
-        console.readKey();
+        drawTurnScreen(console, game, second ? secondTurn : firstTurn);
         bytes = device.lastBytes.size();
         benchmark::DoNotOptimize(device.lastBytes.data());
     }

@@ -4,29 +4,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
-
-#include "console/device.h"
 #include "questions/question.h"
+#include "questions/real_clock.h"
 
 namespace triviast {
 namespace {
-
-// Only the clock of this device is used.
-class RealClockDevice final : public ConsoleDevice {
-public:
-    void present(const Screen&) override {}
-    Key nextKey() override { return plainKey(KeyKind::Enter); }
-    void startTone(int) override {}
-    void stopTone() override {}
-    void sleepMilliseconds(int) override {}
-    std::uint64_t timeOfDayNanoseconds() override {
-        timespec now{};
-        clock_gettime(CLOCK_REALTIME, &now);
-        return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000U +
-               static_cast<std::uint64_t>(now.tv_nsec);
-    }
-};
 
 constexpr const char* categoryNames[] = {"capitals", "borders", "nicknames", "flowers",
                                          "birds",    "trees",   "dates",     "sizes"};
