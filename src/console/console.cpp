@@ -115,9 +115,13 @@ void Console::writeText(std::string_view text) {
     while (!text.empty()) putCell(takeUtf8(text));
 }
 
-void Console::writeChar(char32_t character) { putCell(character); }
+void Console::writeChar(char32_t character) {
+    putCell(character);
+}
 
-void Console::writeKey(const Key& key) { putCell(key.hasCharacter() ? key.character : U' '); }
+void Console::writeKey(const Key& key) {
+    putCell(key.hasCharacter() ? key.character : U' ');
+}
 
 void Console::writeNumber(std::int16_t number) {
     std::array<char, 8> digits{};
@@ -130,7 +134,9 @@ void Console::endLine() {
     screen_.cursorRow = std::min(screen_.cursorRow + 1, screenRows);
 }
 
-void Console::present() { device_.present(screen_); }
+void Console::present() {
+    device_.present(screen_);
+}
 
 Key Console::readKey() {
     present();
@@ -163,8 +169,12 @@ std::string Console::readLine(int maxCharacters) {
     }
 }
 
-void Console::startTone(int frequency) { device_.startTone(frequency); }
-void Console::stopTone() { device_.stopTone(); }
+void Console::startTone(int frequency) {
+    device_.startTone(frequency);
+}
+void Console::stopTone() {
+    device_.stopTone();
+}
 
 void Console::waitMilliseconds(int milliseconds) {
     present();

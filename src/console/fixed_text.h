@@ -17,10 +17,12 @@ public:
     static constexpr std::size_t width = Width;
 
     constexpr FixedText() = default;
-    constexpr FixedText(std::string_view text) { assign(text); }  // NOLINT: implicit by design
+    constexpr FixedText(std::string_view text) { assign(text); }               // NOLINT: implicit by design
     constexpr FixedText(const char* text) { assign(std::string_view(text)); }  // NOLINT
     template <std::size_t Other>
-    constexpr FixedText(const FixedText<Other>& other) { assign(other.view()); }  // NOLINT
+    constexpr FixedText(const FixedText<Other>& other) {
+        assign(other.view());
+    }  // NOLINT
 
     constexpr void assign(std::string_view text) {
         size_ = 0;

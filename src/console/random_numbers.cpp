@@ -9,7 +9,9 @@ namespace triviast {
 
 namespace {
 
-std::uint64_t rotateLeft(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+std::uint64_t rotateLeft(std::uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 
 // splitmix64 spreads one seed over the four words of state, never all zero.
 std::uint64_t splitMix(std::uint64_t& x) {
@@ -21,13 +23,17 @@ std::uint64_t splitMix(std::uint64_t& x) {
 
 }  // namespace
 
-RandomNumbers::RandomNumbers(ConsoleDevice& clock) : clock_(clock) { seed(0); }
+RandomNumbers::RandomNumbers(ConsoleDevice& clock) : clock_(clock) {
+    seed(0);
+}
 
 void RandomNumbers::seed(std::uint64_t value) {
     for (auto& word : state_) word = splitMix(value);
 }
 
-void RandomNumbers::reseedFromClock() { seed(clock_.timeOfDayNanoseconds()); }
+void RandomNumbers::reseedFromClock() {
+    seed(clock_.timeOfDayNanoseconds());
+}
 
 std::uint64_t RandomNumbers::next() {
     const std::uint64_t result = rotateLeft(state_[1] * 5, 7) * 9;
@@ -45,8 +51,8 @@ int RandomNumbers::randomBelow(int n) {
     assert(n >= 1);
     const auto bound = static_cast<std::uint64_t>(n);
     // Reject the top sliver that would make the low values more likely.
-    const std::uint64_t limit = std::numeric_limits<std::uint64_t>::max() -
-                                std::numeric_limits<std::uint64_t>::max() % bound;
+    const std::uint64_t limit =
+        std::numeric_limits<std::uint64_t>::max() - std::numeric_limits<std::uint64_t>::max() % bound;
     std::uint64_t x = next();
     while (x >= limit) x = next();
     return static_cast<int>(x % bound);

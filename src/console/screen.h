@@ -12,8 +12,22 @@ inline constexpr int screenRows = 25;
 
 // The sixteen text colours, numbered as on the PC; backgrounds use 0..7.
 enum Colour : std::uint8_t {
-    black, blue, green, cyan, red, magenta, brown, lightGrey,
-    darkGrey, lightBlue, lightGreen, lightCyan, lightRed, lightMagenta, yellow, white,
+    black,
+    blue,
+    green,
+    cyan,
+    red,
+    magenta,
+    brown,
+    lightGrey,
+    darkGrey,
+    lightBlue,
+    lightGreen,
+    lightCyan,
+    lightRed,
+    lightMagenta,
+    yellow,
+    white,
 };
 
 struct Cell {

@@ -27,7 +27,9 @@ void TestDevice::startTone(int frequency) {
     tones_.push_back({ToneEvent::Kind::Start, frequency, elapsedMilliseconds()});
 }
 
-void TestDevice::stopTone() { tones_.push_back({ToneEvent::Kind::Stop, 0, elapsedMilliseconds()}); }
+void TestDevice::stopTone() {
+    tones_.push_back({ToneEvent::Kind::Stop, 0, elapsedMilliseconds()});
+}
 
 void TestDevice::sleepMilliseconds(int milliseconds) {
     if (milliseconds <= 0) return;

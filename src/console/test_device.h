@@ -17,14 +17,15 @@ namespace triviast {
 // Thrown when the game asks for a key that the test did not script.
 class KeyScriptRanDry : public std::runtime_error {
 public:
-    KeyScriptRanDry() : std::runtime_error("test console: the game wants a key but the key script is empty") {}
+    KeyScriptRanDry()
+        : std::runtime_error("test console: the game wants a key but the key script is empty") {}
 };
 
 struct ToneEvent {
     enum class Kind : std::uint8_t { Start, Stop };
     Kind kind;
-    int frequency;                  // 0 for Stop
-    std::uint64_t atMilliseconds;   // virtual time of the event
+    int frequency;                 // 0 for Stop
+    std::uint64_t atMilliseconds;  // virtual time of the event
     friend bool operator==(const ToneEvent&, const ToneEvent&) = default;
 };
 

@@ -133,8 +133,14 @@ TEST_F(ConsoleTest, WriteNumberIsPlainDecimal) {
 TEST_F(ConsoleTest, NothingButCellCharactersReachesTheScreen) {
     // Controls, an escape sequence, a broken UTF-8 byte and a wide character all
     // become blanks; a two-byte letter is one cell.
-    console.writeText("A\x1B[2JB\tC\xFF" "D\xC3\xA9" "E\xE4\xB8\xAD" "F");
-    EXPECT_EQ(trimmedRow(console.screen(), 1), "A [2JB C D\xC3\xA9" "E F");
+    console.writeText(
+        "A\x1B[2JB\tC\xFF"
+        "D\xC3\xA9"
+        "E\xE4\xB8\xAD"
+        "F");
+    EXPECT_EQ(trimmedRow(console.screen(), 1),
+              "A [2JB C D\xC3\xA9"
+              "E F");
     for (const Cell& cell : console.screen().cells) ASSERT_TRUE(isCellCharacter(cell.character));
 }
 
@@ -178,7 +184,9 @@ std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
     return a;
 }
 
-void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const LineCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ReadLineTest : public ::testing::TestWithParam<LineCase> {};
 
@@ -199,25 +207,29 @@ const std::string eAcuteUtf8 = "\xC3\xA9";
 
 INSTANTIATE_TEST_SUITE_P(
     Console, ReadLineTest,
-    ::testing::Values(
-        LineCase{"Plain", 18, keysOf("Ann Lee\r"), "Ann Lee", "Ann Lee"},
-        LineCase{"EmptyLine", 18, keysOf("\r"), "", ""},
-        LineCase{"LineFeedEndsToo", 18, keysOf("Bo\n"), "Bo", "Bo"},
-        LineCase{"SpacesKept", 18, keysOf("  x  \r"), "  x  ", "  x"},
-        LineCase{"BackspaceRemovesTheLast", 18, keysOf("Amx\x7Fy\r"), "Amy", "Amy"},
-        LineCase{"CtrlHIsBackspaceToo", 18, keysOf("ab\x08\r"), "a", "a"},
-        LineCase{"BackspaceOnEmptyDoesNothing", 18, keysOf("\x7F\x7F" "a\r"), "a", "a"},
-        LineCase{"ThirtyCharactersKept", 18, keysOf("abcdefghijklmnopqrstuvwxyz0123456789\r"),
-                 "abcdefghijklmnopqrstuvwxyz0123", "abcdefghijklmnopqrstuvwxyz0123"},
-        LineCase{"ControlsAndSequencesIgnored", 18,
-                 keysOf("a\x01\t") + std::vector<Key>{plainKey(KeyKind::Special), plainKey(KeyKind::Escape),
-                                                      plainKey(KeyKind::Invalid), plainKey(KeyKind::Unprintable)} +
-                     keysOf("b\r"),
-                 "ab", "ab"},
-        LineCase{"AnAccentedLetterIsOneCharacter", 18,
-                 std::vector<Key>{eAcute, eAcute} + keysOf("\x7F\r"), eAcuteUtf8, eAcuteUtf8},
-        LineCase{"EchoStopsAtColumnEighty", 75, keysOf("abcdefghij\r"), "abcdef", "abcdef"},
-        LineCase{"BackspaceAtColumnEighty", 75, keysOf("abcdefgh\x7Fz\r"), "abcdez", "abcdez"}),
+    ::testing::Values(LineCase{"Plain", 18, keysOf("Ann Lee\r"), "Ann Lee", "Ann Lee"},
+                      LineCase{"EmptyLine", 18, keysOf("\r"), "", ""},
+                      LineCase{"LineFeedEndsToo", 18, keysOf("Bo\n"), "Bo", "Bo"},
+                      LineCase{"SpacesKept", 18, keysOf("  x  \r"), "  x  ", "  x"},
+                      LineCase{"BackspaceRemovesTheLast", 18, keysOf("Amx\x7Fy\r"), "Amy", "Amy"},
+                      LineCase{"CtrlHIsBackspaceToo", 18, keysOf("ab\x08\r"), "a", "a"},
+                      LineCase{"BackspaceOnEmptyDoesNothing", 18,
+                               keysOf("\x7F\x7F"
+                                      "a\r"),
+                               "a", "a"},
+                      LineCase{"ThirtyCharactersKept", 18, keysOf("abcdefghijklmnopqrstuvwxyz0123456789\r"),
+                               "abcdefghijklmnopqrstuvwxyz0123", "abcdefghijklmnopqrstuvwxyz0123"},
+                      LineCase{
+                          "ControlsAndSequencesIgnored", 18,
+                          keysOf("a\x01\t") +
+                              std::vector<Key>{plainKey(KeyKind::Special), plainKey(KeyKind::Escape),
+                                               plainKey(KeyKind::Invalid), plainKey(KeyKind::Unprintable)} +
+                              keysOf("b\r"),
+                          "ab", "ab"},
+                      LineCase{"AnAccentedLetterIsOneCharacter", 18,
+                               std::vector<Key>{eAcute, eAcute} + keysOf("\x7F\r"), eAcuteUtf8, eAcuteUtf8},
+                      LineCase{"EchoStopsAtColumnEighty", 75, keysOf("abcdefghij\r"), "abcdef", "abcdef"},
+                      LineCase{"BackspaceAtColumnEighty", 75, keysOf("abcdefgh\x7Fz\r"), "abcdez", "abcdez"}),
     [](const ::testing::TestParamInfo<LineCase>& test) { return std::string(test.param.name); });
 
 TEST_F(ConsoleTest, WaitsAdvanceTheVirtualClockAndToneLogKeepsTime) {

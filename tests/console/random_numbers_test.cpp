@@ -1,8 +1,9 @@
+#include "console/random_numbers.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "console/random_numbers.h"
 #include "console/test_device.h"
 
 namespace triviast {
