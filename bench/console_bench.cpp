@@ -9,7 +9,7 @@
 
 #include "console/console.h"
 #include "console/device.h"
-#include "console/terminal_device.h"
+#include "terminal/terminal_device.h"
 #include "game/game.h"
 
 namespace triviast {

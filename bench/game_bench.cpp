@@ -24,8 +24,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/terminal_device.h"
-#include "console/test_device.h"
+#include "terminal/terminal_device.h"
+#include "support/test_device.h"
 #include "game/game.h"
 
 namespace triviast {

@@ -1,10 +1,13 @@
-// Triviast: the program's entry. The game runs on the real terminal console.
+// Triviast: the program's entry. The game runs on the real terminal console, its
+// tones through the speaker.
 
-#include "console/terminal_device.h"
 #include "game/game.h"
+#include "sound/speaker.h"
+#include "terminal/terminal_device.h"
 
 int main() {
-    triviast::TerminalDevice terminal = triviast::TerminalDevice::open();
+    triviast::Speaker speaker;
+    triviast::TerminalDevice terminal = triviast::TerminalDevice::open(&speaker);
     const int status = triviast::runGame(terminal.console());
     terminal.finish();
     return status;

@@ -13,7 +13,7 @@
 
 #include "categories/categories.h"
 #include "categories/question_reading.h"
-#include "console/test_device.h"
+#include "support/test_device.h"
 #include "questions/real_clock.h"
 #include "questions/statistics.h"
 

@@ -4,7 +4,7 @@
 
 #include "categories/categories.h"
 #include "categories/question_reading.h"
-#include "console/test_device.h"
+#include "support/test_device.h"
 
 namespace triviast {
 namespace {

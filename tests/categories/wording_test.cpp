@@ -7,7 +7,7 @@
 #include <array>
 
 #include "categories/question_reading.h"
-#include "console/test_device.h"
+#include "support/test_device.h"
 #include "questions/question.h"
 
 namespace triviast {

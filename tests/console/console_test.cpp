@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "console/fixed_text.h"
-#include "console/test_device.h"
+#include "support/test_device.h"
 
 namespace triviast {
 namespace {

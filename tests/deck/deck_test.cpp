@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "console/test_device.h"
+#include "support/test_device.h"
 
 namespace triviast {
 namespace {

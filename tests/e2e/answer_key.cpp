@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/test_device.h"
+#include "support/test_device.h"
 #include "deck/deck.h"
 #include "questions/question.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/test_device.h"
+#include "support/test_device.h"
 
 namespace triviast {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/test_device.h"
+#include "support/test_device.h"
 
 namespace triviast {
 

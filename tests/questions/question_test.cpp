@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "console/test_device.h"
+#include "support/test_device.h"
 #include "questions/statistics.h"
 
 namespace triviast {

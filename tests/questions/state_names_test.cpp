@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "console/test_device.h"
+#include "support/test_device.h"
 #include "questions/question.h"
 #include "questions/real_clock.h"
 #include "questions/statistics.h"

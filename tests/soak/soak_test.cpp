@@ -26,8 +26,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/key_decoder.h"
-#include "console/test_device.h"
+#include "terminal/key_decoder.h"
+#include "support/test_device.h"
 #include "game/game.h"
 
 namespace triviast {

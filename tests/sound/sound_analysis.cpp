@@ -1,4 +1,4 @@
-#include "console/sound_analysis.h"
+#include "sound/sound_analysis.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "console/tone_renderer.h"
+#include "sound/tone_renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/sound_analysis.h"
+#include "sound/sound_analysis.h"
 
 namespace triviast {
 namespace {

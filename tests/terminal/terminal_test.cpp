@@ -11,9 +11,9 @@
 #include <string>
 #include <thread>
 
-#include "console/key_decoder.h"
-#include "console/pty_session.h"
-#include "console/terminal_device.h"
+#include "terminal/key_decoder.h"
+#include "terminal/pty_session.h"
+#include "terminal/terminal_device.h"
 
 namespace triviast {
 namespace {

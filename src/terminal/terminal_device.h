@@ -1,9 +1,10 @@
 #pragma once
 // The real console: the screen model shown in a Linux terminal, keys read from it
-// in raw mode, tones through the Speaker, waits and the time of day from the
+// in raw mode, tones through the ToneOutput it is given, waits and the time of day from the
 // system clocks. What the program's main runs on:
 //
-//     TerminalDevice terminal = TerminalDevice::open();
+//     Speaker speaker;
+//     TerminalDevice terminal = TerminalDevice::open(&speaker);
 //     return runGame(terminal.console());
 //
 // The terminal is given back as it was (its settings, default colours, cursor
@@ -21,9 +22,10 @@
 
 #include "console/console.h"
 #include "console/device.h"
-#include "console/key_decoder.h"
 #include "console/screen.h"
-#include "console/speaker.h"
+#include "console/tone_output.h"
+#include "terminal/key_decoder.h"
+#include "terminal/screen_painter.h"
 
 namespace triviast {
 
@@ -33,38 +35,12 @@ inline constexpr int smallestColumns = 80;
 inline constexpr int smallestRows = 24;
 inline constexpr std::string_view windowTooSmallNotice = "PLEASE ENLARGE THE WINDOW TO 80x24";
 
-// Turns the screen model into the bytes that make a terminal show it, sending only
-// the cells that differ from what the terminal shows (its front buffer), and colour
-// and cursor sequences only where they change. Pure: appends to a string.
-class ScreenPainter {
-public:
-    // The terminal's contents are unknown (at start, after a resume, a resize or the
-    // notice): the next paint blanks the window and draws every cell.
-    void invalidate() { valid_ = false; }
-    // Appends what shows rows 1..visibleRows of screen, then puts the cursor at the
-    // screen's cursor (column 81 shows on column 80).
-    void paint(const Screen& screen, int visibleRows, std::string& out);
-
-private:
-    void moveTo(int column, int row, std::string& out);
-    [[nodiscard]] bool fitsCurrentColours(const Cell& cell) const;
-    [[nodiscard]] int gapBytes(int row, int from, int to) const;
-    void setColours(const Cell& cell, std::string& out);
-
-    std::array<Cell, screenColumns * screenRows> front_{};
-    bool valid_ = false;
-    int row_ = 1;     // where the terminal's cursor is
-    int column_ = 1;  // 0 when unknown (it rests on column 80 after writing there)
-    int text_ = -1;   // the terminal's current colours; -1 for its default
-    int background_ = -1;
-};
-
 class TerminalDevice final : public ConsoleDevice {
 public:
     // The terminal console on standard input and output. When either is not a
     // terminal, or TERM is unset or "dumb", says so in one line on standard error
     // and exits with status 1, leaving the terminal untouched. One at a time.
-    static TerminalDevice open();
+    static TerminalDevice open(ToneOutput* tones = nullptr);
     ~TerminalDevice() override;
 
     // The console the game draws on. At the end its last screen stays visible, even
@@ -84,7 +60,7 @@ public:
     std::uint64_t timeOfDayNanoseconds() override;
 
 private:
-    TerminalDevice();
+    explicit TerminalDevice(ToneOutput* tones);
 
     void enterRawMode();
     void giveBackTerminal();
@@ -106,7 +82,7 @@ private:
     bool usedOwnConsole_ = true;
     ScreenPainter painter_;
     KeyDecoder decoder_;
-    std::optional<Speaker> speaker_;
+    ToneOutput* tones_ = nullptr;  // none: silent
     std::string out_;
     std::int64_t waitedNanoseconds_ = 0;  // waited for input, not yet told to the decoder
     int columns_ = screenColumns;

@@ -1,4 +1,4 @@
-#include "console/vt_screen.h"
+#include "terminal/vt_screen.h"
 
 #include <algorithm>
 #include <charconv>

@@ -17,7 +17,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/terminal_device.h"
+#include "sound/speaker.h"
+#include "terminal/terminal_device.h"
 
 namespace {
 
@@ -69,7 +70,8 @@ namespace {
 bool wroteToStandardError = false;
 
 int run(int argc, char** argv) {
-    triviast::TerminalDevice terminal = triviast::TerminalDevice::open();
+    triviast::Speaker speaker;
+    triviast::TerminalDevice terminal = triviast::TerminalDevice::open(&speaker);
     Console& console = terminal.console();
     const bool echoOnly = argc >= 3 && std::string_view(argv[1]) == "echo";
     const int keysToEcho = echoOnly ? std::atoi(argv[2]) : 0;

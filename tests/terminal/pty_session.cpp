@@ -1,4 +1,4 @@
-#include "console/pty_session.h"
+#include "terminal/pty_session.h"
 
 #include <fcntl.h>
 #include <poll.h>

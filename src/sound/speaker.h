@@ -5,23 +5,26 @@
 
 #include <memory>
 
+#include "console/tone_output.h"
+
 namespace triviast {
 
-class Speaker {
+class Speaker final : public ToneOutput {
 public:
     Speaker();
-    ~Speaker();  // lets what is queued play out (bounded), then closes the device
-    Speaker(const Speaker&) = delete;
-    Speaker& operator=(const Speaker&) = delete;
+    ~Speaker() override;  // closes, as close() does
 
     // The tone sounds from the next advance() until stopTone(); a frequency of 0 or
     // less is silence. The first tone opens the device; without a tone it is never
     // opened.
-    void startTone(int frequency);
-    void stopTone();
+    void startTone(int frequency) override;
+    void stopTone() override;
     // Called inside every wait of the game, before it sleeps: renders exactly that
     // many milliseconds of sound while a tone or its tail is on. Never blocks long.
-    void advance(int milliseconds);
+    void advance(int milliseconds) override;
+    // Lets what is queued play out (bounded), then closes the device; later tones
+    // are silent.
+    void close() override;
 
 private:
     struct State;

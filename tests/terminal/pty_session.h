@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/vt_screen.h"
+#include "terminal/vt_screen.h"
 
 namespace triviast {
 

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/sound_analysis.h"
+#include "sound/sound_analysis.h"
 
 extern char** environ;
 

@@ -1,4 +1,4 @@
-#include "console/speaker.h"
+#include "sound/speaker.h"
 
 #include <alsa/asoundlib.h>
 
@@ -14,7 +14,7 @@
 #include <system_error>
 #include <thread>
 
-#include "console/tone_renderer.h"
+#include "sound/tone_renderer.h"
 
 // The game thread renders each wait's samples inside advance() and queues them;
 // the audio thread owns the PCM and writes the queue. The game never waits on the
@@ -293,8 +293,15 @@ bool Speaker::State::writeSilence(Frames frames) {
 Speaker::Speaker() : state_(std::make_unique<State>()) {}
 
 Speaker::~Speaker() {
+    close();
+}
+
+void Speaker::close() {
     State& s = *state_;
-    if (!s.audio.joinable()) return;
+    if (!s.audio.joinable()) {
+        s.silent = true;
+        return;
+    }
     stopTone();  // the last note ends with its ramp down, not cut
     {
         const std::lock_guard lock(s.mutex);
@@ -303,6 +310,7 @@ Speaker::~Speaker() {
     }
     s.changed.notify_all();
     s.audio.join();
+    s.silent = true;
 }
 
 void Speaker::startTone(int frequency) {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <thread>
 
-#include "console/speaker.h"
+#include "sound/speaker.h"
 
 namespace {
 

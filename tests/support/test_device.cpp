@@ -1,6 +1,6 @@
-#include "console/test_device.h"
+#include "support/test_device.h"
 
-#include "console/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 namespace triviast {
 

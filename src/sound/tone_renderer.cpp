@@ -1,4 +1,4 @@
-#include "console/tone_renderer.h"
+#include "sound/tone_renderer.h"
 
 #include <algorithm>
 #include <cassert>

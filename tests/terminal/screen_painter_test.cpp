@@ -3,9 +3,9 @@
 #include <random>
 #include <string>
 
-#include "console/terminal_device.h"
-#include "console/test_device.h"
-#include "console/vt_screen.h"
+#include "terminal/terminal_device.h"
+#include "support/test_device.h"
+#include "terminal/vt_screen.h"
 
 namespace triviast {
 namespace {
