@@ -20,6 +20,8 @@ public:
     // The end of play: what is queued may still play out (bounded in time); later
     // tones are silent.
     virtual void close() = 0;
+    // The end of play by a signal: what is queued is dropped, not played.
+    virtual void closeAtOnce() = 0;
 
 protected:
     virtual ~ToneOutput() = default;

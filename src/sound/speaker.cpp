@@ -297,6 +297,14 @@ Speaker::~Speaker() {
 }
 
 void Speaker::close() {
+    closeWithin(playOutLimit);
+}
+
+void Speaker::closeAtOnce() {
+    closeWithin(Clock::duration::zero());
+}
+
+void Speaker::closeWithin(Clock::duration playOut) {
     State& s = *state_;
     if (!s.audio.joinable()) {
         s.silent = true;
@@ -306,7 +314,7 @@ void Speaker::close() {
     {
         const std::lock_guard lock(s.mutex);
         s.leaving = true;
-        s.leaveBy = Clock::now() + playOutLimit;
+        s.leaveBy = Clock::now() + playOut;
     }
     s.changed.notify_all();
     s.audio.join();

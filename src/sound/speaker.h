@@ -3,6 +3,7 @@
 // device, written by an audio thread of its own so that the game's timing never
 // depends on the device. With no device the game simply stays silent.
 
+#include <chrono>
 #include <memory>
 
 #include "console/tone_output.h"
@@ -25,8 +26,11 @@ public:
     // Lets what is queued play out (bounded), then closes the device; later tones
     // are silent.
     void close() override;
+    void closeAtOnce() override;
 
 private:
+    void closeWithin(std::chrono::steady_clock::duration playOut);
+
     struct State;
     std::unique_ptr<State> state_;
 };
