@@ -5,8 +5,12 @@ triviast_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # Packages the game needs to build and run.
 build_packages=(build-essential cmake pkg-config libasound2-dev)
+# Packages the package check needs: cpack's dpkg-shlibdeps runs `file` on the game.
+package_packages=(dpkg-dev file tmux man-db groff-base gzip)
 # Packages the tests and benchmarks need besides.
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev tmux python3 man-db)
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev tmux python3 man-db "${package_packages[@]}")
+# The second compiler of the build matrix.
+matrix_packages=(clang)
 
 ensure_packages() {
     local missing=()
@@ -28,3 +32,7 @@ ensure_packages() {
 }
 
 jobs_count() { nproc 2>/dev/null || echo 2; }
+
+# The configure options of every build the project's scripts make: warnings are
+# errors here, and tests and benchmarks must be there.
+strict_options=(-DTRIVIAST_WERROR=ON)
