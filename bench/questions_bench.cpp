@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "categories/category_table.h"
 #include "questions/question.h"
 #include "questions/real_clock.h"
 
@@ -12,7 +13,6 @@ namespace {
 
 constexpr const char* categoryNames[] = {"capitals", "borders", "nicknames", "flowers",
                                          "birds",    "trees",   "dates",     "sizes"};
-constexpr char blockCodes[] = "abfdhikj";
 
 void buildRange(benchmark::State& state, int first, int last) {
     RealClockDevice clock;
@@ -21,7 +21,8 @@ void buildRange(benchmark::State& state, int first, int last) {
     Question question;
     for (auto _ : state) {
         for (int n = first; n <= last; ++n) {
-            buildQuestion(random, static_cast<QuestionNumber>(n), blockCodes[(n - 1) / 50], question);
+            buildQuestion(random, static_cast<QuestionNumber>(n),
+                          blockCategory(static_cast<QuestionNumber>(n)), question);
             shuffleChoices(random, question);
             benchmark::DoNotOptimize(question);
         }

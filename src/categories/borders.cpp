@@ -102,8 +102,7 @@ bool isNeighbour(StateIndex s, StateIndex t) {
     return false;
 }
 
-QuestionFacts borderFacts(RandomNumbers& random, QuestionNumber n) {
-    const StateIndex s = n - 50;
+QuestionFacts borderFacts(RandomNumbers& random, StateIndex s) {
     const int count = rowOf(stateBorders, s).neighbourCount;
     QuestionFacts facts;
     facts.form = pickOneUpTo(random, 2) == 1 ? '1' : '2';

@@ -83,8 +83,7 @@ static_assert(citiesAreSound());
 
 }  // namespace
 
-QuestionFacts capitalFacts(RandomNumbers& random, QuestionNumber n) {
-    const StateIndex s = n;
+QuestionFacts capitalFacts(RandomNumbers& random, StateIndex s) {
     const CityRow& row = rowOf(stateCities, s);
     QuestionFacts facts;
     facts.form = pickOneUpTo(random, 2) == 1 ? '1' : '2';

@@ -7,9 +7,7 @@
 
 namespace triviast {
 
-QuestionFacts buildEmblemFacts(RandomNumbers& random, const EmblemTable& table, QuestionNumber blockBase,
-                               QuestionNumber n) {
-    const StateIndex s = n - blockBase;
+QuestionFacts buildEmblemFacts(RandomNumbers& random, const EmblemTable& table, StateIndex s) {
     const std::string_view answer = rowOf(table, s);
     QuestionFacts facts;
     facts.form = pickOneUpTo(random, 2) == 1 ? '1' : '2';
@@ -119,8 +117,8 @@ constexpr EmblemWording nicknameWording{
 
 }  // namespace
 
-QuestionFacts nicknameFacts(RandomNumbers& random, QuestionNumber n) {
-    return buildEmblemFacts(random, stateNicknames, 100, n);
+QuestionFacts nicknameFacts(RandomNumbers& random, StateIndex s) {
+    return buildEmblemFacts(random, stateNicknames, s);
 }
 
 void composeNicknames(const QuestionFacts& facts, Question& question) {

@@ -85,8 +85,7 @@ static_assert(sizesAreSound());
 
 }  // namespace
 
-QuestionFacts sizeFacts(RandomNumbers& random, QuestionNumber n) {
-    const StateIndex s = n - 350;
+QuestionFacts sizeFacts(RandomNumbers& random, StateIndex s) {
     const std::string_view key = rowOf(stateSizes, s).sizeKey;
     QuestionFacts facts;
     StatePair others{};

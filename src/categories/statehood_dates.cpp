@@ -108,8 +108,7 @@ FixedText<30> formatEntryDate(const EntryDate& date) {
     return joinText<30>(month, date.day, ", ", date.year);
 }
 
-QuestionFacts statehoodFacts(RandomNumbers& random, QuestionNumber n) {
-    const StateIndex s = n - 300;
+QuestionFacts statehoodFacts(RandomNumbers& random, StateIndex s) {
     const std::string_view year = rowOf(statehoodDates, s).year;
     QuestionFacts facts;
     StatePair others{};

@@ -8,25 +8,6 @@ namespace {
 
 constexpr std::string_view titleText = "              MARBLELEAF SOFTWARE`S TRIVIAST";
 
-// The eight blocks of fifty numbers; the codes are not in alphabetical order.
-struct Block {
-    QuestionNumber first;
-    QuestionNumber last;
-    CategoryCode code;
-};
-
-constexpr std::array<Block, 8> blocks{{
-    {1, 50, 'a'},     // state capitals
-    {51, 100, 'b'},   // bordering states
-    {101, 150, 'f'},  // state nicknames
-    {151, 200, 'd'},  // state flowers
-    {201, 250, 'h'},  // state birds
-    {251, 300, 'i'},  // state trees
-    {301, 350, 'k'},  // statehood dates
-    {351, 400, 'j'},  // state sizes
-}};
-static_assert(blocks.size() * 50 == questionsInPlay);
-
 // 1..n, as randomBelow(n + 1) drawn again while it is 0.
 int drawOneUpTo(RandomNumbers& random, int n) {
     int value = 0;
@@ -35,12 +16,6 @@ int drawOneUpTo(RandomNumbers& random, int n) {
 }
 
 }  // namespace
-
-CategoryCode blockCategory(QuestionNumber number) {
-    for (const Block& block : blocks)
-        if (number >= block.first && number <= block.last) return block.code;
-    return ' ';
-}
 
 void initDeck(QuestionDeck& deck, TitleLine& titleLine) {
     for (int n = 1; n <= questionsInPlay; ++n)

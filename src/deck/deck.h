@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "categories/category_table.h"
 #include "console/fixed_text.h"
 #include "console/random_numbers.h"
 #include "questions/question.h"
@@ -33,7 +34,6 @@ struct OneBased {
 };
 
 inline constexpr int deckCapacity = 1100;
-inline constexpr std::int16_t questionsInPlay = 400;
 inline constexpr char unasked = ' ';
 inline constexpr char asked = 'x';
 // The counter starts here and goes back here at every refill, so the first refill
@@ -68,8 +68,5 @@ void drawPointValues(RandomNumbers& random, Offer& offer);
 // A new random order of the three point values, every turn.
 void shufflePointValues(RandomNumbers& random, Offer& offer);
 void markUsed(QuestionDeck& deck, QuestionNumber number);
-
-// The category code of a number's block of fifty; ' ' outside 1..400.
-CategoryCode blockCategory(QuestionNumber number);
 
 }  // namespace triviast

@@ -1,38 +1,13 @@
 #include <array>
 #include <string_view>
 
+#include "categories/category_table.h"
 #include "game/game.h"
 #include "game/screen_text.h"
 
 namespace triviast {
 
 namespace {
-
-// The words inside a box for each category; only statehood dates fills line 3.
-struct LabelRow {
-    CategoryCode code;
-    std::string_view line1;
-    std::string_view line2;
-    std::string_view line3;
-};
-
-constexpr std::array<LabelRow, 8> categoryLabels{{
-    {'a', "    STATE       ", "   CAPITALS     ", "                "},
-    {'b', "  BORDERING     ", "   STATES       ", "                "},
-    {'d', "    STATE       ", "   FLOWERS      ", "                "},
-    {'f', "    STATE       ", "  NICKNAMES     ", "                "},
-    {'h', "    STATE       ", "    BIRDS       ", "                "},
-    {'i', "    STATE       ", "    TREES       ", "                "},
-    {'j', "    STATE       ", "    SIZES       ", "                "},
-    {'k', "    STATE       ", "  INDUCTION     ", "    DATES       "},
-}};
-
-constexpr bool everyLabelIsSixteenWide() {
-    for (const LabelRow& row : categoryLabels)
-        if (row.line1.size() != 16 || row.line2.size() != 16 || row.line3.size() != 16) return false;
-    return true;
-}
-static_assert(everyLabelIsSixteenWide());
 
 struct ColourRow {
     int key;
@@ -96,8 +71,8 @@ void setBoxLabels(const OneBased<CategoryCode, 3>& codes, OneBased<CategoryLabel
     for (int box = 1; box <= 3; ++box) {
         // The deck offers only the eight codes; anything else would show an empty box.
         boxLabels[box] = CategoryLabel{"                ", "                ", "                "};
-        for (const LabelRow& row : categoryLabels)
-            if (row.code == codes[box]) boxLabels[box] = CategoryLabel{row.line1, row.line2, row.line3};
+        if (const Category* row = categoryWithCode(codes[box]))
+            boxLabels[box] = CategoryLabel{row->label[0], row->label[1], row->label[2]};
     }
 }
 

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "categories/category_table.h"
 #include "game/game.h"
 
 namespace triviast {

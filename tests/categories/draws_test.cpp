@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "categories/categories.h"
+#include "categories/category_table.h"
 #include "categories/question_reading.h"
 #include "console/test_device.h"
 #include "questions/real_clock.h"

@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "categories/category_table.h"
 #include "categories/question_reading.h"
 #include "console/test_device.h"
 #include "questions/question.h"

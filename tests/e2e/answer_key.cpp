@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "categories/category_table.h"
 #include "console/test_device.h"
 #include "deck/deck.h"
 #include "questions/question.h"

@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "categories/category_table.h"
 #include "console/key_decoder.h"
 #include "console/test_device.h"
 #include "game/game.h"
