@@ -10,7 +10,7 @@ namespace triviast {
 QuestionFacts buildEmblemFacts(RandomNumbers& random, const EmblemTable& table, StateIndex s) {
     const std::string_view answer = rowOf(table, s);
     QuestionFacts facts;
-    facts.form = pickOneUpTo(random, 2) == 1 ? '1' : '2';
+    facts.form = random.oneUpTo(2) == 1 ? '1' : '2';
     // Only the pair is drawn again; the form stays.
     StatePair others{};
     std::string_view w1;

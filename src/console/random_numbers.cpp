@@ -58,4 +58,17 @@ int RandomNumbers::randomBelow(int n) {
     return static_cast<int>(x % bound);
 }
 
+int RandomNumbers::oneUpTo(int n) {
+    int value = randomBelow(n + 1);
+    while (value == 0) value = randomBelow(n + 1);
+    return value;
+}
+
+std::array<int, 3> RandomNumbers::orderOfThree() {
+    const int a = oneUpTo(3);
+    int b = oneUpTo(3);
+    while (b == a) b = oneUpTo(3);
+    return {a, b, 6 - a - b};
+}
+
 }  // namespace triviast

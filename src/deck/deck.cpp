@@ -8,13 +8,6 @@ namespace {
 
 constexpr std::string_view titleText = "              MARBLELEAF SOFTWARE`S TRIVIAST";
 
-// 1..n, as randomBelow(n + 1) drawn again while it is 0.
-int drawOneUpTo(RandomNumbers& random, int n) {
-    int value = 0;
-    while (value == 0) value = random.randomBelow(n + 1);
-    return value;
-}
-
 }  // namespace
 
 void initDeck(QuestionDeck& deck, TitleLine& titleLine) {
@@ -37,8 +30,8 @@ void drawOffer(RandomNumbers& random, const QuestionDeck& deck, Offer& offer) {
     constexpr int attempts = 6;
     for (int attempt = 1; attempt <= attempts; ++attempt) {
         for (int box = 1; box <= 3; ++box) {
-            int number = drawOneUpTo(random, deck.questionCount);
-            while (deck.usedMark[number] != unasked) number = drawOneUpTo(random, deck.questionCount);
+            int number = random.oneUpTo(deck.questionCount);
+            while (deck.usedMark[number] != unasked) number = random.oneUpTo(deck.questionCount);
             offer.numbers[box] = static_cast<QuestionNumber>(number);
         }
         const CategoryCode first = deck.categoryOf[offer.numbers[1]];
@@ -56,13 +49,8 @@ void drawPointValues(RandomNumbers& random, Offer& offer) {
 
 void shufflePointValues(RandomNumbers& random, Offer& offer) {
     const OneBased<std::int16_t, 3> old = offer.points;
-    const int a = drawOneUpTo(random, 3);
-    int b = drawOneUpTo(random, 3);
-    while (b == a) b = drawOneUpTo(random, 3);
-    const int c = 6 - a - b;
-    offer.points[1] = old[a];
-    offer.points[2] = old[b];
-    offer.points[3] = old[c];
+    const std::array<int, 3> order = random.orderOfThree();
+    for (int box = 1; box <= 3; ++box) offer.points[box] = old[order[static_cast<std::size_t>(box - 1)]];
 }
 
 void markUsed(QuestionDeck& deck, QuestionNumber number) {
