@@ -5,8 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include "categories/category_table.h"
+#include "console/clock.h"
 #include "questions/question.h"
-#include "questions/real_clock.h"
 
 namespace triviast {
 namespace {
@@ -15,7 +15,7 @@ constexpr const char* categoryNames[] = {"capitals", "borders", "nicknames", "fl
                                          "birds",    "trees",   "dates",     "sizes"};
 
 void buildRange(benchmark::State& state, int first, int last) {
-    RealClockDevice clock;
+    SystemClock clock;
     RandomNumbers random(clock);
     random.reseedFromClock();
     Question question;

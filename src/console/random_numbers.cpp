@@ -3,8 +3,6 @@
 #include <cassert>
 #include <limits>
 
-#include "console/device.h"
-
 namespace triviast {
 
 namespace {
@@ -23,7 +21,7 @@ std::uint64_t splitMix(std::uint64_t& x) {
 
 }  // namespace
 
-RandomNumbers::RandomNumbers(ConsoleDevice& clock) : clock_(clock) {
+RandomNumbers::RandomNumbers(Clock& clock) : clock_(clock) {
     seed(0);
 }
 

@@ -1,17 +1,17 @@
 #pragma once
-// The one random number generator of the run (xoshiro256**), seeded from the clock
-// of a console device or, in tests, from a fixed seed.
+// The one random number generator of the run (xoshiro256**), seeded from a clock
+// (the console device's, in the game) or, in tests, from a fixed seed.
 
 #include <array>
 #include <cstdint>
 
-namespace triviast {
+#include "console/clock.h"
 
-class ConsoleDevice;
+namespace triviast {
 
 class RandomNumbers {
 public:
-    explicit RandomNumbers(ConsoleDevice& clock);
+    explicit RandomNumbers(Clock& clock);
 
     // A uniform integer in 0..n-1, without modulo bias. n must be at least 1.
     int randomBelow(int n);
@@ -27,7 +27,7 @@ public:
 private:
     std::uint64_t next();
 
-    ConsoleDevice& clock_;
+    Clock& clock_;
     std::array<std::uint64_t, 4> state_{};
 };
 

@@ -4,34 +4,15 @@
 // the point values of their boxes. The deck lives for the whole run; nothing here
 // is reset when a new game starts.
 
-#include <array>
-#include <cassert>
-#include <cstddef>
 #include <cstdint>
 
 #include "categories/category_table.h"
 #include "console/fixed_text.h"
+#include "console/one_based.h"
 #include "console/random_numbers.h"
 #include "questions/question.h"
 
 namespace triviast {
-
-// A table indexed from 1, as every count of the game is (players, boxes, numbers).
-template <typename T, std::size_t N>
-struct OneBased {
-    std::array<T, N> items{};
-
-    [[nodiscard]] constexpr T& operator[](int index) {
-        assert(index >= 1 && static_cast<std::size_t>(index) <= N);
-        return items[static_cast<std::size_t>(index - 1)];
-    }
-    [[nodiscard]] constexpr const T& operator[](int index) const {
-        assert(index >= 1 && static_cast<std::size_t>(index) <= N);
-        return items[static_cast<std::size_t>(index - 1)];
-    }
-    static constexpr int size() { return static_cast<int>(N); }
-    friend constexpr bool operator==(const OneBased&, const OneBased&) = default;
-};
 
 inline constexpr int deckCapacity = 1100;
 inline constexpr char unasked = ' ';

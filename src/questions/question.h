@@ -29,6 +29,9 @@ struct Question {
     char answerLetter = ' ';  // 'A', 'B' or 'C' once shuffled
 };
 
+// In every category stateA..C hold the three states' names and factA..C what is
+// asked about each (a capital, an emblem, a date, an area); borders keep their
+// choices, all state names, in stateA..C and the state asked about in extra1.
 struct QuestionFacts {
     FixedText<30> extra1;
     FixedText<30> extra2;

@@ -5,7 +5,7 @@
 
 #include "categories/category_table.h"
 #include "categories/question_reading.h"
-#include "console/test_device.h"
+#include "questions/ticking_clock.h"
 
 namespace triviast {
 namespace {
@@ -55,7 +55,7 @@ TEST(BuildQuestion, EveryBlockEdgeReachesItsCategoryAndState) {
         {351, ", WITH  51,700 SQUARE MILES.|"},
         {400, ", WITH  97,800 SQUARE MILES.|"},
     };
-    TestDevice device;
+    TickingClock device;
     RandomNumbers random(device);
     random.seed(5);
     for (const Edge& edge : edges) {
@@ -69,7 +69,7 @@ TEST(BuildQuestion, EveryBlockEdgeReachesItsCategoryAndState) {
 }
 
 TEST(BuildQuestion, ANumberOutsideTheDeckWritesNothing) {
-    TestDevice device;
+    TickingClock device;
     RandomNumbers random(device);
     for (QuestionNumber n : {0, -1, 401}) {
         Question q = markedQuestion();

@@ -14,9 +14,9 @@
 #include "categories/categories.h"
 #include "categories/category_table.h"
 #include "categories/question_reading.h"
-#include "console/test_device.h"
-#include "questions/real_clock.h"
+#include "console/clock.h"
 #include "questions/statistics.h"
+#include "questions/ticking_clock.h"
 
 namespace triviast {
 namespace {
@@ -57,7 +57,7 @@ struct NumberRecord {
 };
 
 // Builds and shuffles every question draws times, reading each one back.
-std::vector<NumberRecord> sweep(ConsoleDevice& clock, int draws, std::uint64_t seed) {
+std::vector<NumberRecord> sweep(Clock& clock, int draws, std::uint64_t seed) {
     RandomNumbers random(clock);
     random.seed(seed);
     std::vector<NumberRecord> records(401);
@@ -95,7 +95,7 @@ class TestClockSweep : public testing::Test {
 protected:
     static constexpr int draws = 250;
     static void SetUpTestSuite() {
-        TestDevice device;
+        TickingClock device;
         records_ = std::make_unique<std::vector<NumberRecord>>(sweep(device, draws, 1234));
     }
     static void TearDownTestSuite() { records_.reset(); }
@@ -157,7 +157,7 @@ TEST_F(TestClockSweep, BothWordingsOfTheCoinComeAboutEqually) {
 }
 
 TEST(RealClockSweep, EveryQuestionIsRightAndEveryRedrawEnds) {
-    RealClockDevice clock;
+    SystemClock clock;
     const std::vector<NumberRecord> records = sweep(clock, 40, 99);
     EXPECT_EQ(problems(records), "");
     for (QuestionNumber n = 1; n <= 400; ++n) {
@@ -179,7 +179,7 @@ public:
     }
 
 private:
-    TestDevice device_;
+    TickingClock device_;
     RandomNumbers random_{device_};
 };
 

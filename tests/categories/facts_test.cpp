@@ -4,7 +4,7 @@
 
 #include "categories/categories.h"
 #include "categories/question_reading.h"
-#include "console/test_device.h"
+#include "questions/ticking_clock.h"
 
 namespace triviast {
 namespace {
@@ -14,7 +14,7 @@ using namespace states;
 class FactSteps : public testing::Test {
 protected:
     FactSteps() { random.seed(8); }
-    TestDevice device;
+    TickingClock device;
     RandomNumbers random{device};
 };
 
@@ -63,16 +63,16 @@ TEST_F(FactSteps, BordersNameTheAskedStateInExtra1) {
     }
 }
 
-TEST_F(FactSteps, EmblemsGoToTheWideSlotsAndNamesToTheNarrowOnes) {
+TEST_F(FactSteps, EmblemsGoToTheFactSlotsAndNamesToTheStateSlots) {
     for (int i = 0; i < 300; ++i) {
         const QuestionFacts georgiaFacts = nicknameFacts(random, georgia);
-        EXPECT_EQ(georgiaFacts.stateA.view(), "EMPIRE STATE OF THE SOUTH");
-        EXPECT_EQ(georgiaFacts.factA.view(), "GEORGIA");
-        EXPECT_EQ(georgiaFacts.stateB.view(), rowOf(stateNicknames, indexOfName(georgiaFacts.factB.view())));
-        EXPECT_EQ(georgiaFacts.stateC.view(), rowOf(stateNicknames, indexOfName(georgiaFacts.factC.view())));
+        EXPECT_EQ(georgiaFacts.factA.view(), "EMPIRE STATE OF THE SOUTH");
+        EXPECT_EQ(georgiaFacts.stateA.view(), "GEORGIA");
+        EXPECT_EQ(georgiaFacts.factB.view(), rowOf(stateNicknames, indexOfName(georgiaFacts.stateB.view())));
+        EXPECT_EQ(georgiaFacts.factC.view(), rowOf(stateNicknames, indexOfName(georgiaFacts.stateC.view())));
         const QuestionFacts wyomingFacts = birdFacts(random, wyoming);
-        EXPECT_EQ(wyomingFacts.stateA.view(), "MEADOWLARK");
-        EXPECT_EQ(wyomingFacts.factA.view(), "WYOMING");
+        EXPECT_EQ(wyomingFacts.factA.view(), "MEADOWLARK");
+        EXPECT_EQ(wyomingFacts.stateA.view(), "WYOMING");
         EXPECT_TRUE(wyomingFacts.extra1.empty() && wyomingFacts.extra2.empty());
     }
 }

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "console/test_device.h"
+#include "questions/ticking_clock.h"
 
 namespace triviast {
 namespace {
@@ -24,7 +24,7 @@ protected:
         for (int n : left) deck.usedMark[n] = unasked;
     }
 
-    TestDevice device;
+    TickingClock device;
     RandomNumbers random{device};
     QuestionDeck deck;
     TitleLine title;

@@ -25,9 +25,9 @@
 #include <vector>
 
 #include "categories/category_table.h"
-#include "console/test_device.h"
 #include "deck/deck.h"
 #include "questions/question.h"
+#include "questions/ticking_clock.h"
 
 namespace triviast {
 namespace {
@@ -61,7 +61,7 @@ using AnswerKey = std::map<std::string, std::map<std::string, RightAnswer>>;
 constexpr int buildsPerNumber = 2000;
 
 AnswerKey buildAnswerKey() {
-    TestDevice clock;
+    TickingClock clock;
     RandomNumbers random(clock);
     AnswerKey key;
     Question question;

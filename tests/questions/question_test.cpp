@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "console/test_device.h"
 #include "questions/statistics.h"
+#include "questions/ticking_clock.h"
 
 namespace triviast {
 namespace {
@@ -30,7 +30,7 @@ Question markedQuestion() {
 class Shuffle : public testing::Test {
 protected:
     Shuffle() { random.seed(31); }
-    TestDevice device;
+    TickingClock device;
     RandomNumbers random{device};
 };
 

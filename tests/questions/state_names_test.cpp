@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "console/test_device.h"
+#include "console/clock.h"
 #include "questions/question.h"
-#include "questions/real_clock.h"
 #include "questions/statistics.h"
+#include "questions/ticking_clock.h"
 
 namespace triviast {
 namespace {
@@ -48,7 +48,7 @@ TEST(LookUpStateNames, WritesEachNameIntoItsOwnSlot) {
 class Pickers : public testing::Test {
 protected:
     Pickers() { random.seed(2024); }
-    TestDevice device;
+    TickingClock device;
     RandomNumbers random{device};
 };
 
@@ -111,14 +111,9 @@ TEST_F(Pickers, PickTwoOthersSpreadsBothOverTheOtherStates) {
 
 // A clock whose every reading shows `repeats` times before it moves on by 10 ms,
 // like a clock coarser than the loop that reads it.
-class SteppedClock final : public ConsoleDevice {
+class SteppedClock final : public Clock {
 public:
     explicit SteppedClock(int repeats) : repeats_(repeats) {}
-    void present(const Screen&) override {}
-    Key nextKey() override { return plainKey(KeyKind::Enter); }
-    void startTone(int) override {}
-    void stopTone() override {}
-    void sleepMilliseconds(int) override {}
     std::uint64_t timeOfDayNanoseconds() override {
         if (shown_ == repeats_) {
             reading_ += 10'000'000;
@@ -193,7 +188,7 @@ TEST(PickTwoOthers, DrawsTheSecondIndexFromAFreshClockSeedOnEveryPass) {
         random.seed(seed);
         const StatePair got = pickTwoOthers(random, a, stateCount);
 
-        TestDevice unused;
+        TickingClock unused;
         RandomNumbers replay(unused);
         replay.seed(seed);
         std::uint64_t reading = 5'000'000'000;
@@ -225,7 +220,7 @@ TEST(PickTwoOthers, ARejectedPairComesBackUntilTheClockMovesOn) {
     // every pass while the clock shows that reading draws q = a and is refused.
     constexpr int repeats = 25;
     SteppedClock probe(repeats);
-    TestDevice unused;
+    TickingClock unused;
     RandomNumbers firstAfterSeed(unused);
     firstAfterSeed.seed(probe.timeOfDayNanoseconds());
     const StateIndex a = firstAfterSeed.randomBelow(51);
@@ -243,7 +238,7 @@ TEST(PickTwoOthers, ARejectedPairComesBackUntilTheClockMovesOn) {
 }
 
 TEST(PickTwoOthers, EndsForEveryStateWithTheRealClock) {
-    RealClockDevice clock;
+    SystemClock clock;
     RandomNumbers random(clock);
     random.reseedFromClock();
     for (StateIndex a = 1; a <= stateCount; ++a) {
