@@ -9,32 +9,6 @@ namespace triviast {
 
 namespace {
 
-struct ColourRow {
-    int key;
-    Colour colour;
-};
-
-constexpr std::array<ColourRow, 5> pointsColours{{
-    {5, lightGrey},
-    {10, green},
-    {15, cyan},
-    {20, red},
-    {25, magenta},
-}};
-
-constexpr std::array<ColourRow, maxPlayers> playerColours{{
-    {1, white},
-    {2, lightMagenta},
-    {3, lightGreen},
-    {4, yellow},
-}};
-
-template <std::size_t N>
-void setColourFrom(Console& console, const std::array<ColourRow, N>& table, int key) {
-    for (const ColourRow& row : table)
-        if (row.key == key) console.setTextColour(row.colour);
-}
-
 // The frame of the three boxes, rows 6 to 19; the x's are covered by the labels
 // and the point values.
 constexpr std::array<std::string_view, 14> boardFrame{{
@@ -59,14 +33,6 @@ constexpr std::array<int, 3> pointsColumns{15, 40, 65};
 
 }  // namespace
 
-void setPointsColour(Console& console, int points) {
-    setColourFrom(console, pointsColours, points);
-}
-
-void setPlayerColour(Console& console, int player) {
-    setColourFrom(console, playerColours, player);
-}
-
 void setBoxLabels(const OneBased<CategoryCode, 3>& codes, OneBased<CategoryLabel, 3>& boxLabels) {
     for (int box = 1; box <= 3; ++box) {
         // The deck offers only the eight codes; anything else would show an empty box.
@@ -80,16 +46,7 @@ void showCategoryBoard(Console& console, GameState& state) {
     const int player = state.currentPlayer;
     const PlayerName& name = state.playerNames[player];
     startScreen(console, state);
-    console.moveCursor(6, 3);
-    setPlayerColour(console, player);
-    console.writeText("PLAYER ");
-    console.writeNumber(static_cast<std::int16_t>(player));
-    console.writeText(" : ");
-    writeLine(console, name.view());
-    console.moveCursor(56, 3);
-    console.writeText("SCORE : ");
-    console.writeNumber(state.scores[player]);
-    console.endLine();
+    writePlayerHeader(console, state);
     console.moveCursor(56, 4);
     console.writeText("ROUND ");
     console.writeNumber(static_cast<std::int16_t>(state.roundNumber));
@@ -116,20 +73,7 @@ void showCategoryBoard(Console& console, GameState& state) {
     console.writeText(name.view());
     writeLine(console, ", PLEASE CHOOSE CATEGORY 1, 2, OR 3.");
     console.moveCursor(43 + static_cast<int>(name.length()), 22);
-    Key key = console.readKey();
-    while (!isOneOf(key, U"123")) {
-        // The rejection takes the prompt's place; the prompt is not written again.
-        console.moveCursor(1, 22);
-        console.clearToLineEnd();
-        console.moveCursor(6, 22);
-        console.writeText("SELECTION ");
-        console.writeKey(key);
-        console.endLine();
-        writeLineAt(console, 17, 22, " IS INVALID.  PLEASE ENTER 1, 2, OR 3.");
-        console.moveCursor(56, 22);
-        key = console.readKey();
-    }
-    const int box = static_cast<int>(key.character - U'0');
+    const int box = static_cast<int>(readChoice(console, boxChoice) - U'0');
     state.chosenQuestion = state.offer.numbers[box];
     state.chosenPoints = state.offer.points[box];
     state.chosenCategory = state.offer.codes[box];

@@ -27,12 +27,9 @@ void askPlayerCount(Console& console, GameState& state);
 void askPlayerName(Console& console, GameState& state, int player);
 void askSound(Console& console, GameState& state);
 
-// The turn screen and the two colour rules of every screen. Outside their tables
-// the colour rules leave the colour as it is.
+// The turn screen.
 void setBoxLabels(const OneBased<CategoryCode, 3>& codes, OneBased<CategoryLabel, 3>& boxLabels);
 void showCategoryBoard(Console& console, GameState& state);
-void setPlayerColour(Console& console, int player);
-void setPointsColour(Console& console, int points);
 
 // The question screen: ask, judge, score, jingle, wait.
 void askQuestion(Console& console, GameState& state);

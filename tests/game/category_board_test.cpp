@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/screen_text.h"
 #include "game_fixture.h"
 
 namespace triviast {
