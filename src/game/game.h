@@ -12,6 +12,9 @@ namespace triviast {
 // The program's entry: setup, games until the players decline another, then the
 // closing notice. Returns the exit status, 0.
 int runGame(Console& console);
+// The same on a state the caller holds, default-constructed, so that a test can
+// watch it between key reads.
+int runGame(Console& console, GameState& state);
 // The initial values of every field, and a fresh seed from the clock.
 void initialiseGameState(Console& console, GameState& state);
 // Intro, player count, one name per player, sound.

@@ -68,6 +68,15 @@ TEST(BuildQuestion, EveryBlockEdgeReachesItsCategoryAndState) {
     }
 }
 
+TEST(BlockCategory, ANumberOutsideTheDeckHasNoCategory) {
+    for (QuestionNumber n : {0, -1, 401, 1100}) {
+        EXPECT_EQ(blockCategory(n), ' ') << n;
+        EXPECT_EQ(categoryOfNumber(n), nullptr) << n;
+    }
+    EXPECT_EQ(categoryWithCode(' '), nullptr);
+    EXPECT_EQ(categoryWithCode('c'), nullptr);
+}
+
 TEST(BuildQuestion, ANumberOutsideTheDeckWritesNothing) {
     TickingClock device;
     RandomNumbers random(device);

@@ -4,12 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
 #include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "categories/categories.h"
 #include "categories/category_table.h"
@@ -133,8 +139,7 @@ TEST_F(TestClockSweep, TheAnswerStandsUnderEachLetterAboutAThird) {
         for (QuestionNumber n = static_cast<QuestionNumber>(block * 50 + 1); n <= block * 50 + 50; ++n)
             for (std::size_t k = 0; k < 3; ++k) letters[k] += at(n).letters[k];
         const ChiSquare test = chiSquare(letters, std::vector<double>(3, 1.0 / 3));
-        EXPECT_LT(test.value, chiSquareBound(2))
-            << "category " << blockCodes[static_cast<std::size_t>(block)];
+        EXPECT_LT(test.value, chiSquareBound(2)) << "category " << codeOf(block * 50 + 1);
     }
 }
 
@@ -152,7 +157,7 @@ TEST_F(TestClockSweep, BothWordingsOfTheCoinComeAboutEqually) {
             }
         }
         EXPECT_LT(std::abs(one - total / 2), 2 * std::sqrt(total))
-            << "category " << blockCodes[static_cast<std::size_t>(block)] << ": " << one << " of " << total;
+            << "category " << codeOf(block * 50 + 1) << ": " << one << " of " << total;
     }
 }
 

@@ -16,6 +16,8 @@
 //   out: A, B or C <TAB> the first explanation line (empty when the builds did not
 //        agree on one); or "? " and why when the shown question is not one it knows.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <iostream>
 #include <map>
