@@ -4,24 +4,25 @@
 
 #include <benchmark/benchmark.h>
 
+#include "categories/category_table.h"
+#include "console/clock.h"
 #include "questions/question.h"
-#include "questions/real_clock.h"
 
 namespace triviast {
 namespace {
 
 constexpr const char* categoryNames[] = {"capitals", "borders", "nicknames", "flowers",
                                          "birds",    "trees",   "dates",     "sizes"};
-constexpr char blockCodes[] = "abfdhikj";
 
 void buildRange(benchmark::State& state, int first, int last) {
-    RealClockDevice clock;
+    SystemClock clock;
     RandomNumbers random(clock);
     random.reseedFromClock();
     Question question;
     for (auto _ : state) {
         for (int n = first; n <= last; ++n) {
-            buildQuestion(random, static_cast<QuestionNumber>(n), blockCodes[(n - 1) / 50], question);
+            buildQuestion(random, static_cast<QuestionNumber>(n),
+                          blockCategory(static_cast<QuestionNumber>(n)), question);
             shuffleChoices(random, question);
             benchmark::DoNotOptimize(question);
         }

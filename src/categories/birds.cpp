@@ -76,8 +76,8 @@ constexpr EmblemWording birdWording{
 
 }  // namespace
 
-QuestionFacts birdFacts(RandomNumbers& random, QuestionNumber n) {
-    return buildEmblemFacts(random, stateBirds, 200, n);
+QuestionFacts birdFacts(RandomNumbers& random, StateIndex s) {
+    return buildEmblemFacts(random, stateBirds, s);
 }
 
 void composeBirds(const QuestionFacts& facts, Question& question) {

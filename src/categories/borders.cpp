@@ -102,11 +102,10 @@ bool isNeighbour(StateIndex s, StateIndex t) {
     return false;
 }
 
-QuestionFacts borderFacts(RandomNumbers& random, QuestionNumber n) {
-    const StateIndex s = n - 50;
+QuestionFacts borderFacts(RandomNumbers& random, StateIndex s) {
     const int count = rowOf(stateBorders, s).neighbourCount;
     QuestionFacts facts;
-    facts.form = pickOneUpTo(random, 2) == 1 ? '1' : '2';
+    facts.form = random.oneUpTo(2) == 1 ? '1' : '2';
     if (count == 0) facts.form = '3';
     if (count == 1) facts.form = '1';
 
@@ -114,20 +113,20 @@ QuestionFacts borderFacts(RandomNumbers& random, QuestionNumber n) {
     StateIndex b = 0;
     StateIndex c = 0;
     if (facts.form == '1') {
-        a = neighbourOf(s, pickOneUpTo(random, count));
+        a = neighbourOf(s, random.oneUpTo(count));
         do {
             const auto pair = pickTwoOthers(random, a, stateCount);
             b = pair.first;
             c = pair.second;
         } while (isNeighbour(s, b) || isNeighbour(s, c) || b == s || c == s);
     } else if (facts.form == '2') {
-        const int k = pickOneUpTo(random, count);
+        const int k = random.oneUpTo(count);
         b = neighbourOf(s, k);
-        int k2 = pickOneUpTo(random, count);
-        while (k2 == k) k2 = pickOneUpTo(random, count);
+        int k2 = random.oneUpTo(count);
+        while (k2 == k) k2 = random.oneUpTo(count);
         c = neighbourOf(s, k2);
         do {
-            a = pickOneUpTo(random, stateCount);
+            a = random.oneUpTo(stateCount);
         } while (isNeighbour(s, a) || a == s);
     } else {
         const auto pair = pickTwoOthers(random, s, stateCount);

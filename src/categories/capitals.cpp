@@ -83,11 +83,10 @@ static_assert(citiesAreSound());
 
 }  // namespace
 
-QuestionFacts capitalFacts(RandomNumbers& random, QuestionNumber n) {
-    const StateIndex s = n;
+QuestionFacts capitalFacts(RandomNumbers& random, StateIndex s) {
     const CityRow& row = rowOf(stateCities, s);
     QuestionFacts facts;
-    facts.form = pickOneUpTo(random, 2) == 1 ? '1' : '2';
+    facts.form = random.oneUpTo(2) == 1 ? '1' : '2';
     if (facts.form == '1') {
         const auto [x, y] = pickTwoOthers(random, s, stateCount);
         facts.factA = row.capital;

@@ -1,8 +1,8 @@
 #pragma once
 // The eight categories: for each its fact table, its fact step (which draws the
-// wording and the wrong answers into a QuestionFacts) and its wordings (which turn
-// the facts into a Question). buildQuestion picks the fact step by the number's
-// block, composeQuestion the wordings by the category code.
+// wording and the wrong answers for one state into a QuestionFacts) and its
+// wordings (which turn the facts into a Question). Which code, numbers and box
+// label each has is said once, in category_table.h.
 
 #include <array>
 #include <cstdint>
@@ -15,17 +15,17 @@
 
 namespace triviast {
 
-// State capitals, 'a', questions 1-50.
+// State capitals.
 struct CityRow {
     std::string_view capital;
     std::string_view otherCity1;  // empty when the state has none
     std::string_view otherCity2;  // empty when the state has none
 };
 extern const std::array<CityRow, stateCount> stateCities;
-QuestionFacts capitalFacts(RandomNumbers& random, QuestionNumber n);
+QuestionFacts capitalFacts(RandomNumbers& random, StateIndex s);
 void composeCapitals(const QuestionFacts& facts, Question& question);
 
-// Bordering states, 'b', questions 51-100.
+// Bordering states.
 struct BorderRow {
     std::int16_t neighbourCount;
     std::array<StateIndex, 9> neighbours;  // the first neighbourCount are used
@@ -33,14 +33,13 @@ struct BorderRow {
 extern const std::array<BorderRow, stateCount> stateBorders;
 // Whether t is a neighbour of s, read from the row of s alone.
 bool isNeighbour(StateIndex s, StateIndex t);
-QuestionFacts borderFacts(RandomNumbers& random, QuestionNumber n);
+QuestionFacts borderFacts(RandomNumbers& random, StateIndex s);
 void composeBorders(const QuestionFacts& facts, Question& question);
 
 // The emblem scheme of nicknames, flowers, birds and trees: one text per state.
 using EmblemTable = std::array<std::string_view, stateCount>;
-// The fact step of all four, for n in blockBase + 1 .. blockBase + 50.
-QuestionFacts buildEmblemFacts(RandomNumbers& random, const EmblemTable& table, QuestionNumber blockBase,
-                               QuestionNumber n);
+// The fact step of all four, for state s of the table.
+QuestionFacts buildEmblemFacts(RandomNumbers& random, const EmblemTable& table, StateIndex s);
 // What the four emblem wordings differ in.
 struct EmblemWording {
     QuestionForm emblemFirstForm;       // the other digit is the state-first wording
@@ -72,27 +71,27 @@ constexpr bool emblemTableIsSound(const EmblemTable& table) {
     return true;
 }
 
-// State nicknames, 'f', questions 101-150.
+// State nicknames.
 extern const EmblemTable stateNicknames;
-QuestionFacts nicknameFacts(RandomNumbers& random, QuestionNumber n);
+QuestionFacts nicknameFacts(RandomNumbers& random, StateIndex s);
 void composeNicknames(const QuestionFacts& facts, Question& question);
 
-// State flowers, 'd', questions 151-200.
+// State flowers.
 extern const EmblemTable stateFlowers;
-QuestionFacts flowerFacts(RandomNumbers& random, QuestionNumber n);
+QuestionFacts flowerFacts(RandomNumbers& random, StateIndex s);
 void composeFlowers(const QuestionFacts& facts, Question& question);
 
-// State birds, 'h', questions 201-250.
+// State birds.
 extern const EmblemTable stateBirds;
-QuestionFacts birdFacts(RandomNumbers& random, QuestionNumber n);
+QuestionFacts birdFacts(RandomNumbers& random, StateIndex s);
 void composeBirds(const QuestionFacts& facts, Question& question);
 
-// State trees, 'i', questions 251-300.
+// State trees.
 extern const EmblemTable stateTrees;
-QuestionFacts treeFacts(RandomNumbers& random, QuestionNumber n);
+QuestionFacts treeFacts(RandomNumbers& random, StateIndex s);
 void composeTrees(const QuestionFacts& facts, Question& question);
 
-// Statehood dates, 'k', questions 301-350.
+// Statehood dates.
 struct EntryDate {
     std::string_view year;   // four digits
     std::string_view month;  // "01".."12"
@@ -102,16 +101,16 @@ extern const std::array<EntryDate, stateCount> statehoodDates;
 extern const std::array<std::string_view, 12> monthNames;
 // "DECEMBER 14, 1819": the month's name, the day as stored, ", ", the year.
 FixedText<30> formatEntryDate(const EntryDate& date);
-QuestionFacts statehoodFacts(RandomNumbers& random, QuestionNumber n);
+QuestionFacts statehoodFacts(RandomNumbers& random, StateIndex s);
 void composeStatehoodDates(const QuestionFacts& facts, Question& question);
 
-// State sizes, 'j', questions 351-400.
+// State sizes.
 struct AreaEntry {
     std::string_view sizeKey;   // hundreds of square miles, right-aligned in 4: compares as the areas do
     std::string_view areaText;  // square miles as shown, right-aligned in 7
 };
 extern const std::array<AreaEntry, stateCount> stateSizes;
-QuestionFacts sizeFacts(RandomNumbers& random, QuestionNumber n);
+QuestionFacts sizeFacts(RandomNumbers& random, StateIndex s);
 void composeSizes(const QuestionFacts& facts, Question& question);
 
 }  // namespace triviast

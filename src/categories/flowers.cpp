@@ -76,8 +76,8 @@ constexpr EmblemWording flowerWording{
 
 }  // namespace
 
-QuestionFacts flowerFacts(RandomNumbers& random, QuestionNumber n) {
-    return buildEmblemFacts(random, stateFlowers, 150, n);
+QuestionFacts flowerFacts(RandomNumbers& random, StateIndex s) {
+    return buildEmblemFacts(random, stateFlowers, s);
 }
 
 void composeFlowers(const QuestionFacts& facts, Question& question) {

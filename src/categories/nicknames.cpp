@@ -7,12 +7,10 @@
 
 namespace triviast {
 
-QuestionFacts buildEmblemFacts(RandomNumbers& random, const EmblemTable& table, QuestionNumber blockBase,
-                               QuestionNumber n) {
-    const StateIndex s = n - blockBase;
+QuestionFacts buildEmblemFacts(RandomNumbers& random, const EmblemTable& table, StateIndex s) {
     const std::string_view answer = rowOf(table, s);
     QuestionFacts facts;
-    facts.form = pickOneUpTo(random, 2) == 1 ? '1' : '2';
+    facts.form = random.oneUpTo(2) == 1 ? '1' : '2';
     // Only the pair is drawn again; the form stays.
     StatePair others{};
     std::string_view w1;
@@ -22,31 +20,31 @@ QuestionFacts buildEmblemFacts(RandomNumbers& random, const EmblemTable& table, 
         w1 = rowOf(table, others.first);
         w2 = rowOf(table, others.second);
     } while (answer == w1 || answer == w2 || w1 == w2);
-    lookUpStateNames(s, others.first, others.second, facts.factA, facts.factB, facts.factC);
-    facts.stateA = answer;
-    facts.stateB = w1;
-    facts.stateC = w2;
+    lookUpStateNames(s, others.first, others.second, facts.stateA, facts.stateB, facts.stateC);
+    facts.factA = answer;
+    facts.factB = w1;
+    facts.factC = w2;
     return facts;
 }
 
 void composeEmblem(const QuestionFacts& f, const EmblemWording& w, Question& q) {
     if (f.form != '1' && f.form != '2') return;
     if (f.form == w.emblemFirstForm) {
-        setText(q.line1, "THE ", f.stateA, w.emblemFirstLine1);
+        setText(q.line1, "THE ", f.factA, w.emblemFirstLine1);
         setText(q.line2, w.emblemFirstLine2);
-        setText(q.choice1, f.factA, ".");
-        setText(q.choice2, f.factB, ".");
-        setText(q.choice3, f.factC, ".");
+        setText(q.choice1, f.stateA, ".");
+        setText(q.choice2, f.stateB, ".");
+        setText(q.choice3, f.stateC, ".");
     } else {
-        setText(q.line1, w.stateFirstLine1, f.factA, "?");
+        setText(q.line1, w.stateFirstLine1, f.stateA, "?");
         setText(q.line2, "");
-        setText(q.choice1, w.choiceArticle, f.stateA, ".");
-        setText(q.choice2, w.choiceArticle, f.stateB, ".");
-        setText(q.choice3, w.choiceArticle, f.stateC, ".");
+        setText(q.choice1, w.choiceArticle, f.factA, ".");
+        setText(q.choice2, w.choiceArticle, f.factB, ".");
+        setText(q.choice3, w.choiceArticle, f.factC, ".");
     }
-    setText(q.explain1, "THE ", f.stateA, w.explainAnswer, f.factA, ".");
-    setText(q.explain2, " ", f.factB, w.explainOther, f.stateB, ".");
-    setText(q.explain3, " ", f.factC, w.explainOther, f.stateC, ".");
+    setText(q.explain1, "THE ", f.factA, w.explainAnswer, f.stateA, ".");
+    setText(q.explain2, " ", f.stateB, w.explainOther, f.factB, ".");
+    setText(q.explain3, " ", f.stateC, w.explainOther, f.factC, ".");
 }
 
 // Each state's nickname; all fifty differ. GEORGIA's "EMPIRE STATE OF THE SOUTH"
@@ -119,8 +117,8 @@ constexpr EmblemWording nicknameWording{
 
 }  // namespace
 
-QuestionFacts nicknameFacts(RandomNumbers& random, QuestionNumber n) {
-    return buildEmblemFacts(random, stateNicknames, 100, n);
+QuestionFacts nicknameFacts(RandomNumbers& random, StateIndex s) {
+    return buildEmblemFacts(random, stateNicknames, s);
 }
 
 void composeNicknames(const QuestionFacts& facts, Question& question) {

@@ -85,24 +85,11 @@ static_assert(sizesAreSound());
 
 }  // namespace
 
-QuestionFacts sizeFacts(RandomNumbers& random, QuestionNumber n) {
-    const StateIndex s = n - 350;
-    const std::string_view key = rowOf(stateSizes, s).sizeKey;
+QuestionFacts sizeFacts(RandomNumbers& random, StateIndex s) {
+    const auto [others, smallest] =
+        pickTwoOnOneSide(random, s, [](StateIndex t) { return rowOf(stateSizes, t).sizeKey; });
     QuestionFacts facts;
-    StatePair others{};
-    for (;;) {
-        others = pickTwoOthers(random, s, stateCount);
-        const std::string_view key1 = rowOf(stateSizes, others.first).sizeKey;
-        const std::string_view key2 = rowOf(stateSizes, others.second).sizeKey;
-        if (key < key1 && key < key2) {
-            facts.form = '2';
-            break;
-        }
-        if (key > key1 && key > key2) {
-            facts.form = '1';
-            break;
-        }
-    }
+    facts.form = smallest ? '2' : '1';
     lookUpStateNames(s, others.first, others.second, facts.stateA, facts.stateB, facts.stateC);
     facts.factA = rowOf(stateSizes, s).areaText;
     facts.factB = rowOf(stateSizes, others.first).areaText;

@@ -108,24 +108,11 @@ FixedText<30> formatEntryDate(const EntryDate& date) {
     return joinText<30>(month, date.day, ", ", date.year);
 }
 
-QuestionFacts statehoodFacts(RandomNumbers& random, QuestionNumber n) {
-    const StateIndex s = n - 300;
-    const std::string_view year = rowOf(statehoodDates, s).year;
+QuestionFacts statehoodFacts(RandomNumbers& random, StateIndex s) {
+    const auto [others, first] =
+        pickTwoOnOneSide(random, s, [](StateIndex t) { return rowOf(statehoodDates, t).year; });
     QuestionFacts facts;
-    StatePair others{};
-    for (;;) {
-        others = pickTwoOthers(random, s, stateCount);
-        const std::string_view year1 = rowOf(statehoodDates, others.first).year;
-        const std::string_view year2 = rowOf(statehoodDates, others.second).year;
-        if (year < year1 && year < year2) {
-            facts.form = '1';
-            break;
-        }
-        if (year > year1 && year > year2) {
-            facts.form = '2';
-            break;
-        }
-    }
+    facts.form = first ? '1' : '2';
     facts.factA = formatEntryDate(rowOf(statehoodDates, s));
     facts.factB = formatEntryDate(rowOf(statehoodDates, others.first));
     facts.factC = formatEntryDate(rowOf(statehoodDates, others.second));

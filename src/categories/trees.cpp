@@ -76,8 +76,8 @@ constexpr EmblemWording treeWording{
 
 }  // namespace
 
-QuestionFacts treeFacts(RandomNumbers& random, QuestionNumber n) {
-    return buildEmblemFacts(random, stateTrees, 250, n);
+QuestionFacts treeFacts(RandomNumbers& random, StateIndex s) {
+    return buildEmblemFacts(random, stateTrees, s);
 }
 
 void composeTrees(const QuestionFacts& facts, Question& question) {

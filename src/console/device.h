@@ -4,12 +4,13 @@
 
 #include <cstdint>
 
+#include "console/clock.h"
 #include "console/key.h"
 #include "console/screen.h"
 
 namespace triviast {
 
-class ConsoleDevice {
+class ConsoleDevice : public Clock {
 public:
     ConsoleDevice() = default;
     ConsoleDevice(const ConsoleDevice&) = delete;
@@ -22,8 +23,7 @@ public:
     virtual void startTone(int frequency) = 0;
     virtual void stopTone() = 0;
     virtual void sleepMilliseconds(int milliseconds) = 0;
-    // The time of day in nanoseconds, for seeding the random numbers.
-    virtual std::uint64_t timeOfDayNanoseconds() = 0;
+    // And, as a Clock, timeOfDayNanoseconds for seeding the random numbers.
 
 protected:
     virtual ~ConsoleDevice() = default;

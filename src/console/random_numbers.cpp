@@ -3,8 +3,6 @@
 #include <cassert>
 #include <limits>
 
-#include "console/device.h"
-
 namespace triviast {
 
 namespace {
@@ -23,7 +21,7 @@ std::uint64_t splitMix(std::uint64_t& x) {
 
 }  // namespace
 
-RandomNumbers::RandomNumbers(ConsoleDevice& clock) : clock_(clock) {
+RandomNumbers::RandomNumbers(Clock& clock) : clock_(clock) {
     seed(0);
 }
 
@@ -56,6 +54,19 @@ int RandomNumbers::randomBelow(int n) {
     std::uint64_t x = next();
     while (x >= limit) x = next();
     return static_cast<int>(x % bound);
+}
+
+int RandomNumbers::oneUpTo(int n) {
+    int value = randomBelow(n + 1);
+    while (value == 0) value = randomBelow(n + 1);
+    return value;
+}
+
+std::array<int, 3> RandomNumbers::orderOfThree() {
+    const int a = oneUpTo(3);
+    int b = oneUpTo(3);
+    while (b == a) b = oneUpTo(3);
+    return {a, b, 6 - a - b};
 }
 
 }  // namespace triviast

@@ -8,39 +8,7 @@ namespace {
 
 constexpr std::string_view titleText = "              MARBLELEAF SOFTWARE`S TRIVIAST";
 
-// The eight blocks of fifty numbers; the codes are not in alphabetical order.
-struct Block {
-    QuestionNumber first;
-    QuestionNumber last;
-    CategoryCode code;
-};
-
-constexpr std::array<Block, 8> blocks{{
-    {1, 50, 'a'},     // state capitals
-    {51, 100, 'b'},   // bordering states
-    {101, 150, 'f'},  // state nicknames
-    {151, 200, 'd'},  // state flowers
-    {201, 250, 'h'},  // state birds
-    {251, 300, 'i'},  // state trees
-    {301, 350, 'k'},  // statehood dates
-    {351, 400, 'j'},  // state sizes
-}};
-static_assert(blocks.size() * 50 == questionsInPlay);
-
-// 1..n, as randomBelow(n + 1) drawn again while it is 0.
-int drawOneUpTo(RandomNumbers& random, int n) {
-    int value = 0;
-    while (value == 0) value = random.randomBelow(n + 1);
-    return value;
-}
-
 }  // namespace
-
-CategoryCode blockCategory(QuestionNumber number) {
-    for (const Block& block : blocks)
-        if (number >= block.first && number <= block.last) return block.code;
-    return ' ';
-}
 
 void initDeck(QuestionDeck& deck, TitleLine& titleLine) {
     for (int n = 1; n <= questionsInPlay; ++n)
@@ -62,8 +30,8 @@ void drawOffer(RandomNumbers& random, const QuestionDeck& deck, Offer& offer) {
     constexpr int attempts = 6;
     for (int attempt = 1; attempt <= attempts; ++attempt) {
         for (int box = 1; box <= 3; ++box) {
-            int number = drawOneUpTo(random, deck.questionCount);
-            while (deck.usedMark[number] != unasked) number = drawOneUpTo(random, deck.questionCount);
+            int number = random.oneUpTo(deck.questionCount);
+            while (deck.usedMark[number] != unasked) number = random.oneUpTo(deck.questionCount);
             offer.numbers[box] = static_cast<QuestionNumber>(number);
         }
         const CategoryCode first = deck.categoryOf[offer.numbers[1]];
@@ -81,13 +49,8 @@ void drawPointValues(RandomNumbers& random, Offer& offer) {
 
 void shufflePointValues(RandomNumbers& random, Offer& offer) {
     const OneBased<std::int16_t, 3> old = offer.points;
-    const int a = drawOneUpTo(random, 3);
-    int b = drawOneUpTo(random, 3);
-    while (b == a) b = drawOneUpTo(random, 3);
-    const int c = 6 - a - b;
-    offer.points[1] = old[a];
-    offer.points[2] = old[b];
-    offer.points[3] = old[c];
+    const std::array<int, 3> order = random.orderOfThree();
+    for (int box = 1; box <= 3; ++box) offer.points[box] = old[order[static_cast<std::size_t>(box - 1)]];
 }
 
 void markUsed(QuestionDeck& deck, QuestionNumber number) {

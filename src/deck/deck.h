@@ -4,36 +4,17 @@
 // the point values of their boxes. The deck lives for the whole run; nothing here
 // is reset when a new game starts.
 
-#include <array>
-#include <cassert>
-#include <cstddef>
 #include <cstdint>
 
+#include "categories/category_table.h"
 #include "console/fixed_text.h"
+#include "console/one_based.h"
 #include "console/random_numbers.h"
 #include "questions/question.h"
 
 namespace triviast {
 
-// A table indexed from 1, as every count of the game is (players, boxes, numbers).
-template <typename T, std::size_t N>
-struct OneBased {
-    std::array<T, N> items{};
-
-    [[nodiscard]] constexpr T& operator[](int index) {
-        assert(index >= 1 && static_cast<std::size_t>(index) <= N);
-        return items[static_cast<std::size_t>(index - 1)];
-    }
-    [[nodiscard]] constexpr const T& operator[](int index) const {
-        assert(index >= 1 && static_cast<std::size_t>(index) <= N);
-        return items[static_cast<std::size_t>(index - 1)];
-    }
-    static constexpr int size() { return static_cast<int>(N); }
-    friend constexpr bool operator==(const OneBased&, const OneBased&) = default;
-};
-
 inline constexpr int deckCapacity = 1100;
-inline constexpr std::int16_t questionsInPlay = 400;
 inline constexpr char unasked = ' ';
 inline constexpr char asked = 'x';
 // The counter starts here and goes back here at every refill, so the first refill
@@ -68,8 +49,5 @@ void drawPointValues(RandomNumbers& random, Offer& offer);
 // A new random order of the three point values, every turn.
 void shufflePointValues(RandomNumbers& random, Offer& offer);
 void markUsed(QuestionDeck& deck, QuestionNumber number);
-
-// The category code of a number's block of fifty; ' ' outside 1..400.
-CategoryCode blockCategory(QuestionNumber number);
 
 }  // namespace triviast

@@ -8,23 +8,11 @@ namespace triviast {
 
 namespace {
 
-// Asks a Y or N question on row 12 and returns the upper-cased answer. The two
-// screens differ only in how the refusal lines up.
-char readYesOrNo(Console& console, std::string_view selection, int retryColumn) {
+// Asks a Y or N question on row 12 and returns the upper-cased answer.
+char readYesOrNo(Console& console, const ChoiceLayout& layout) {
     writeLineAt(console, 28, 12, "PLEASE TYPE `Y` OR `N` :");
     console.moveCursor(53, 12);
-    Key key = upperCaseKey(console.readKey());
-    while (!isOneOf(key, U"YN")) {
-        console.moveCursor(15, 12);
-        console.clearToLineEnd();
-        console.writeText(selection);
-        console.writeKey(key);
-        console.endLine();
-        writeLineAt(console, 30, 12, "IS INVALID.  PLEASE TYPE `Y` OR `N` :");
-        console.moveCursor(retryColumn, 12);
-        key = upperCaseKey(console.readKey());
-    }
-    return static_cast<char>(key.character);
+    return static_cast<char>(readChoice(console, layout));
 }
 
 // Rows 1 to 21 of the closing notice: five lines about the game, the line that
@@ -60,14 +48,14 @@ void askPlayAgain(Console& console, GameState& state) {
     startScreen(console, state);
     console.setTextColour(lightGreen);
     writeLineAt(console, 24, 10, "DO YOU WISH TO PLAY ANOTHER GAME?");
-    state.replayAnswer = readYesOrNo(console, "   SELECTION ", 68);
+    state.replayAnswer = readYesOrNo(console, playAgainChoice);
 }
 
 void askSamePlayers(Console& console, GameState& state) {
     startScreen(console, state);
     console.setTextColour(lightGreen);
     writeLineAt(console, 15, 10, "DO YOU WISH TO HAVE THE SAME PLAYERS IN THIS GAME?");
-    if (readYesOrNo(console, "SELECTION ", 65) == 'N') {
+    if (readYesOrNo(console, samePlayersChoice) == 'N') {
         askPlayerCount(console, state);
         for (int player = 1; player <= state.playerCount; ++player) askPlayerName(console, state, player);
     }

@@ -1,64 +1,13 @@
 #include <array>
 #include <string_view>
 
+#include "categories/category_table.h"
 #include "game/game.h"
 #include "game/screen_text.h"
 
 namespace triviast {
 
 namespace {
-
-// The words inside a box for each category; only statehood dates fills line 3.
-struct LabelRow {
-    CategoryCode code;
-    std::string_view line1;
-    std::string_view line2;
-    std::string_view line3;
-};
-
-constexpr std::array<LabelRow, 8> categoryLabels{{
-    {'a', "    STATE       ", "   CAPITALS     ", "                "},
-    {'b', "  BORDERING     ", "   STATES       ", "                "},
-    {'d', "    STATE       ", "   FLOWERS      ", "                "},
-    {'f', "    STATE       ", "  NICKNAMES     ", "                "},
-    {'h', "    STATE       ", "    BIRDS       ", "                "},
-    {'i', "    STATE       ", "    TREES       ", "                "},
-    {'j', "    STATE       ", "    SIZES       ", "                "},
-    {'k', "    STATE       ", "  INDUCTION     ", "    DATES       "},
-}};
-
-constexpr bool everyLabelIsSixteenWide() {
-    for (const LabelRow& row : categoryLabels)
-        if (row.line1.size() != 16 || row.line2.size() != 16 || row.line3.size() != 16) return false;
-    return true;
-}
-static_assert(everyLabelIsSixteenWide());
-
-struct ColourRow {
-    int key;
-    Colour colour;
-};
-
-constexpr std::array<ColourRow, 5> pointsColours{{
-    {5, lightGrey},
-    {10, green},
-    {15, cyan},
-    {20, red},
-    {25, magenta},
-}};
-
-constexpr std::array<ColourRow, maxPlayers> playerColours{{
-    {1, white},
-    {2, lightMagenta},
-    {3, lightGreen},
-    {4, yellow},
-}};
-
-template <std::size_t N>
-void setColourFrom(Console& console, const std::array<ColourRow, N>& table, int key) {
-    for (const ColourRow& row : table)
-        if (row.key == key) console.setTextColour(row.colour);
-}
 
 // The frame of the three boxes, rows 6 to 19; the x's are covered by the labels
 // and the point values.
@@ -84,20 +33,12 @@ constexpr std::array<int, 3> pointsColumns{15, 40, 65};
 
 }  // namespace
 
-void setPointsColour(Console& console, int points) {
-    setColourFrom(console, pointsColours, points);
-}
-
-void setPlayerColour(Console& console, int player) {
-    setColourFrom(console, playerColours, player);
-}
-
 void setBoxLabels(const OneBased<CategoryCode, 3>& codes, OneBased<CategoryLabel, 3>& boxLabels) {
     for (int box = 1; box <= 3; ++box) {
         // The deck offers only the eight codes; anything else would show an empty box.
         boxLabels[box] = CategoryLabel{"                ", "                ", "                "};
-        for (const LabelRow& row : categoryLabels)
-            if (row.code == codes[box]) boxLabels[box] = CategoryLabel{row.line1, row.line2, row.line3};
+        if (const Category* row = categoryWithCode(codes[box]))
+            boxLabels[box] = CategoryLabel{row->label[0], row->label[1], row->label[2]};
     }
 }
 
@@ -105,16 +46,7 @@ void showCategoryBoard(Console& console, GameState& state) {
     const int player = state.currentPlayer;
     const PlayerName& name = state.playerNames[player];
     startScreen(console, state);
-    console.moveCursor(6, 3);
-    setPlayerColour(console, player);
-    console.writeText("PLAYER ");
-    console.writeNumber(static_cast<std::int16_t>(player));
-    console.writeText(" : ");
-    writeLine(console, name.view());
-    console.moveCursor(56, 3);
-    console.writeText("SCORE : ");
-    console.writeNumber(state.scores[player]);
-    console.endLine();
+    writePlayerHeader(console, state);
     console.moveCursor(56, 4);
     console.writeText("ROUND ");
     console.writeNumber(static_cast<std::int16_t>(state.roundNumber));
@@ -141,20 +73,7 @@ void showCategoryBoard(Console& console, GameState& state) {
     console.writeText(name.view());
     writeLine(console, ", PLEASE CHOOSE CATEGORY 1, 2, OR 3.");
     console.moveCursor(43 + static_cast<int>(name.length()), 22);
-    Key key = console.readKey();
-    while (!isOneOf(key, U"123")) {
-        // The rejection takes the prompt's place; the prompt is not written again.
-        console.moveCursor(1, 22);
-        console.clearToLineEnd();
-        console.moveCursor(6, 22);
-        console.writeText("SELECTION ");
-        console.writeKey(key);
-        console.endLine();
-        writeLineAt(console, 17, 22, " IS INVALID.  PLEASE ENTER 1, 2, OR 3.");
-        console.moveCursor(56, 22);
-        key = console.readKey();
-    }
-    const int box = static_cast<int>(key.character - U'0');
+    const int box = static_cast<int>(readChoice(console, boxChoice) - U'0');
     state.chosenQuestion = state.offer.numbers[box];
     state.chosenPoints = state.offer.points[box];
     state.chosenCategory = state.offer.codes[box];

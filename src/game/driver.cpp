@@ -1,5 +1,6 @@
 #include <string>
 
+#include "categories/category_table.h"
 #include "game/game.h"
 
 namespace triviast {
@@ -50,8 +51,12 @@ void playGame(Console& console, GameState& state) {
 }
 
 int runGame(Console& console) {
-    console.setBackgroundColour(black);
     GameState state;
+    return runGame(console, state);
+}
+
+int runGame(Console& console, GameState& state) {
+    console.setBackgroundColour(black);
     initialiseGameState(console, state);
     initDeck(state.deck, state.titleLine);
     runSetup(console, state);

@@ -12,6 +12,9 @@ namespace triviast {
 // The program's entry: setup, games until the players decline another, then the
 // closing notice. Returns the exit status, 0.
 int runGame(Console& console);
+// The same on a state the caller holds, default-constructed, so that a test can
+// watch it between key reads.
+int runGame(Console& console, GameState& state);
 // The initial values of every field, and a fresh seed from the clock.
 void initialiseGameState(Console& console, GameState& state);
 // Intro, player count, one name per player, sound.
@@ -27,12 +30,9 @@ void askPlayerCount(Console& console, GameState& state);
 void askPlayerName(Console& console, GameState& state, int player);
 void askSound(Console& console, GameState& state);
 
-// The turn screen and the two colour rules of every screen. Outside their tables
-// the colour rules leave the colour as it is.
+// The turn screen.
 void setBoxLabels(const OneBased<CategoryCode, 3>& codes, OneBased<CategoryLabel, 3>& boxLabels);
 void showCategoryBoard(Console& console, GameState& state);
-void setPlayerColour(Console& console, int player);
-void setPointsColour(Console& console, int points);
 
 // The question screen: ask, judge, score, jingle, wait.
 void askQuestion(Console& console, GameState& state);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "console/fixed_text.h"
+#include "console/one_based.h"
 #include "deck/deck.h"
 #include "questions/question.h"
 

@@ -49,23 +49,56 @@ constexpr bool jinglesAreWellFormed() {
 }
 static_assert(jinglesAreWellFormed());
 
-void writeHeader(Console& console, const GameState& state) {
-    const int player = state.currentPlayer;
-    console.moveCursor(6, 3);
-    console.writeText("PLAYER ");
-    console.writeNumber(static_cast<std::int16_t>(player));
-    console.writeText(" : ");
-    writeLine(console, state.playerNames[player].view());
-    console.moveCursor(56, 3);
-    console.writeText("SCORE : ");
-    console.writeNumber(state.scores[player]);
-    console.endLine();
-}
-
 void writeExplanations(Console& console, const Question& question) {
     writeLineAt(console, 10, 17, question.explain1.view());
     writeLineAt(console, 10, 18, question.explain2.view());
     writeLineAt(console, 10, 19, question.explain3.view());
+}
+
+// The question on rows 7 and 8 and its choices on rows 10 to 12, in the colour of
+// its points.
+void writeQuestion(Console& console, const Question& question) {
+    console.moveCursor(10, 7);
+    console.writeText("Q: ");
+    writeLine(console, question.line1.view());
+    console.moveCursor(10, 8);
+    console.writeText("   ");
+    writeLine(console, question.line2.view());
+    console.moveCursor(10, 10);
+    console.writeText("   A.  ");
+    writeLine(console, question.choice1.view());
+    console.moveCursor(10, 11);
+    console.writeText("   B.  ");
+    writeLine(console, question.choice2.view());
+    console.moveCursor(10, 12);
+    console.writeText("   C.  ");
+    writeLine(console, question.choice3.view());
+}
+
+// Still in the colour of the points: the verdict and the explanations; then the
+// points go to the player, the header shows the new score and the jingle plays.
+void showRightAnswer(Console& console, GameState& state, char answer) {
+    console.moveCursor(10, 15);
+    console.writeText("YES, ANSWER ");
+    console.writeChar(static_cast<char32_t>(answer));
+    writeLine(console, " IS CORRECT.");
+    writeExplanations(console, state.question);
+    state.scores[state.currentPlayer] =
+        static_cast<std::int16_t>(state.scores[state.currentPlayer] + state.chosenPoints);
+    writePlayerHeader(console, state);
+    if (state.soundSetting != 'N') playJingle(console, state.soundSetting);
+}
+
+// In light grey: the answer given, the right letter and the explanations.
+void showWrongAnswer(Console& console, const Question& question, char answer) {
+    console.moveCursor(10, 15);
+    console.setTextColour(lightGrey);
+    console.writeText("NO, ");
+    console.writeChar(static_cast<char32_t>(answer));
+    console.writeText(" IS INCORRECT.  ");
+    console.writeChar(static_cast<unsigned char>(question.answerLetter));
+    writeLine(console, " IS CORRECT.");
+    writeExplanations(console, question);
 }
 
 }  // namespace
@@ -88,65 +121,19 @@ void playJingle(Console& console, SoundSetting& soundSetting) {
 void askQuestion(Console& console, GameState& state) {
     const Question& question = state.question;
     startScreen(console, state);
-    setPlayerColour(console, state.currentPlayer);
-    writeHeader(console, state);
-
+    writePlayerHeader(console, state);
     setPointsColour(console, state.chosenPoints);
-    console.moveCursor(10, 7);
-    console.writeText("Q: ");
-    writeLine(console, question.line1.view());
-    console.moveCursor(10, 8);
-    console.writeText("   ");
-    writeLine(console, question.line2.view());
-    console.moveCursor(10, 10);
-    console.writeText("   A.  ");
-    writeLine(console, question.choice1.view());
-    console.moveCursor(10, 11);
-    console.writeText("   B.  ");
-    writeLine(console, question.choice2.view());
-    console.moveCursor(10, 12);
-    console.writeText("   C.  ");
-    writeLine(console, question.choice3.view());
+    writeQuestion(console, question);
 
     writeLineAt(console, 10, 22, "PLEASE SELECT ANSWER A, B, OR C.");
     console.moveCursor(43, 22);
-    Key key = upperCaseKey(console.readKey());
-    while (!isOneOf(key, U"ABC")) {
-        console.moveCursor(10, 22);
-        console.clearToLineEnd();
-        console.moveCursor(10, 22);
-        console.writeText("SELECTION ");
-        console.writeKey(key);
-        console.endLine();
-        writeLineAt(console, 22, 22, "IS INVALID.  PLEASE CHOOSE A, B, OR C.");
-        console.moveCursor(61, 22);
-        key = upperCaseKey(console.readKey());
-    }
-    const char answer = static_cast<char>(key.character);
+    const char answer = static_cast<char>(readChoice(console, answerChoice));
     console.moveCursor(10, 22);
     console.clearToLineEnd();
-
-    if (answer == question.answerLetter) {
-        console.moveCursor(10, 15);
-        console.writeText("YES, ANSWER ");
-        console.writeChar(static_cast<char32_t>(answer));
-        writeLine(console, " IS CORRECT.");
-        writeExplanations(console, question);
-        setPlayerColour(console, state.currentPlayer);
-        state.scores[state.currentPlayer] =
-            static_cast<std::int16_t>(state.scores[state.currentPlayer] + state.chosenPoints);
-        writeHeader(console, state);
-        if (state.soundSetting != 'N') playJingle(console, state.soundSetting);
-    } else {
-        console.moveCursor(10, 15);
-        console.setTextColour(lightGrey);
-        console.writeText("NO, ");
-        console.writeChar(static_cast<char32_t>(answer));
-        console.writeText(" IS INCORRECT.  ");
-        console.writeChar(static_cast<unsigned char>(question.answerLetter));
-        writeLine(console, " IS CORRECT.");
-        writeExplanations(console, question);
-    }
+    if (answer == question.answerLetter)
+        showRightAnswer(console, state, answer);
+    else
+        showWrongAnswer(console, question, answer);
 
     setPlayerColour(console, state.currentPlayer);
     writeLineAt(console, 26, 22, "PRESS ANY KEY TO CONTINUE.");

@@ -24,27 +24,11 @@ void askPlayerCount(Console& console, GameState& state) {
     writeLineAt(console, 18, 10, "HOW MANY PLAYERS OR TEAMS ARE PLAYING TODAY?");
     writeLineAt(console, 25, 12, "PLEASE CHOOSE 1, 2, 3, OR 4.");
     console.moveCursor(54, 12);
-    Key key = console.readKey();
-    while (!isOneOf(key, U"1234")) {
-        console.moveCursor(25, 12);
-        console.clearToLineEnd();
-        console.moveCursor(29, 12);
-        console.writeText("SELECTION ");
-        console.writeKey(key);
-        console.endLine();
-        writeLineAt(console, 41, 12, "IS INVALID.");
-        writeLineAt(console, 25, 14, "PLEASE CHOOSE 1, 2, 3, OR 4.");
-        console.moveCursor(54, 14);
-        key = console.readKey();
-    }
-    state.playerCount = static_cast<std::int8_t>(key.character - U'0');
+    state.playerCount = static_cast<std::int8_t>(readChoice(console, playerCountChoice) - U'0');
 }
 
 void askPlayerName(Console& console, GameState& state, int player) {
-    console.clearScreen();
-    console.moveCursor(1, 1);
-    console.setTextColour(lightRed);
-    writeLine(console, state.titleLine.view());
+    startScreen(console, state);
     setPlayerColour(console, player);
     console.moveCursor(14, 10);
     console.writeText("TYPE THE NAME OF PLAYER ");
@@ -61,20 +45,7 @@ void askSound(Console& console, GameState& state) {
     writeLineAt(console, 20, 10, "DO YOU WANT THE GAME TO MAKE ANY SOUND?");
     writeLineAt(console, 21, 12, "PLEASE PRESS Y FOR YES OR N FOR NO.");
     console.moveCursor(57, 12);
-    Key key = upperCaseKey(console.readKey());
-    while (!isOneOf(key, U"YN")) {
-        console.moveCursor(1, 12);  // the whole row, where the player count keeps columns 1..24
-        console.clearToLineEnd();
-        console.moveCursor(29, 12);
-        console.writeText("SELECTION ");
-        console.writeKey(key);
-        console.endLine();
-        writeLineAt(console, 41, 12, "IS INVALID.");
-        writeLineAt(console, 29, 14, "PLEASE PRESS Y OR N.");
-        console.moveCursor(50, 14);
-        key = upperCaseKey(console.readKey());
-    }
-    state.soundSetting = static_cast<SoundSetting>(key.character);
+    state.soundSetting = static_cast<SoundSetting>(readChoice(console, soundChoice));
 }
 
 }  // namespace triviast

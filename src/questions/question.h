@@ -1,6 +1,7 @@
 #pragma once
-// The question record, the hand-over from a category's fact step to the composer,
-// and the dispatcher that builds a question when its number is picked.
+// The question record, the hand-over from a category's fact step to its wordings,
+// and the shuffle of the choices. Which category builds a question is decided in
+// categories/category_table.h.
 
 #include <cstdint>
 
@@ -28,6 +29,9 @@ struct Question {
     char answerLetter = ' ';  // 'A', 'B' or 'C' once shuffled
 };
 
+// In every category stateA..C hold the three states' names and factA..C what is
+// asked about each (a capital, an emblem, a date, an area); borders keep their
+// choices, all state names, in stateA..C and the state asked about in extra1.
 struct QuestionFacts {
     FixedText<30> extra1;
     FixedText<30> extra2;
@@ -40,10 +44,6 @@ struct QuestionFacts {
     QuestionForm form = ' ';
 };
 
-// Fills every field of question but answerLetter for question number n (1..400).
-void buildQuestion(RandomNumbers& random, QuestionNumber n, CategoryCode code, Question& question);
-// Writes the eight texts of question in the wording of facts.form for the category.
-void composeQuestion(QuestionFacts facts, CategoryCode code, Question& question);
 // Puts the three choices in a random order and records where the right one went.
 void shuffleChoices(RandomNumbers& random, Question& question);
 

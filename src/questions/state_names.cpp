@@ -2,12 +2,6 @@
 
 namespace triviast {
 
-int pickOneUpTo(RandomNumbers& random, int limit) {
-    int v = random.randomBelow(limit + 1);
-    while (v == 0) v = random.randomBelow(limit + 1);
-    return v;
-}
-
 StatePair pickTwoOthers(RandomNumbers& random, StateIndex a, int limit) {
     for (;;) {
         const StateIndex p = random.randomBelow(limit + 1);

@@ -104,9 +104,6 @@ void lookUpStateNames(StateIndex i1, StateIndex i2, StateIndex i3, FixedText<W1>
     out3 = FixedText<30>(stateName(i3));
 }
 
-// Uniform in 1..limit; limit must be at least 1.
-int pickOneUpTo(RandomNumbers& random, int limit);
-
 struct StatePair {
     StateIndex first;
     StateIndex second;
@@ -116,5 +113,26 @@ struct StatePair {
 // from the clock between its two draws on every pass, so every later draw of the
 // game continues from a clock-based seed.
 StatePair pickTwoOthers(RandomNumbers& random, StateIndex a, int limit);
+
+struct OneSidedPair {
+    StatePair others;
+    bool answerIsLowest;  // the key of the answer is below both others' keys, else above both
+};
+
+// Two other states of the fifty, drawn by pickTwoOthers again until the key of s
+// (keyOf(s), any ordered value) is below both of theirs or above both, so that s
+// is the first or the last of the three. The fact tables prove that every state
+// has such a pair.
+template <typename KeyOf>
+OneSidedPair pickTwoOnOneSide(RandomNumbers& random, StateIndex s, KeyOf keyOf) {
+    const auto key = keyOf(s);
+    for (;;) {
+        const StatePair others = pickTwoOthers(random, s, stateCount);
+        const auto key1 = keyOf(others.first);
+        const auto key2 = keyOf(others.second);
+        if (key < key1 && key < key2) return {others, true};
+        if (key > key1 && key > key2) return {others, false};
+    }
+}
 
 }  // namespace triviast

@@ -7,16 +7,22 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
 #include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "categories/categories.h"
+#include "categories/category_table.h"
 #include "categories/question_reading.h"
-#include "support/test_device.h"
-#include "questions/real_clock.h"
+#include "console/clock.h"
 #include "questions/statistics.h"
+#include "questions/ticking_clock.h"
 
 namespace triviast {
 namespace {
@@ -57,7 +63,7 @@ struct NumberRecord {
 };
 
 // Builds and shuffles every question draws times, reading each one back.
-std::vector<NumberRecord> sweep(ConsoleDevice& clock, int draws, std::uint64_t seed) {
+std::vector<NumberRecord> sweep(Clock& clock, int draws, std::uint64_t seed) {
     RandomNumbers random(clock);
     random.seed(seed);
     std::vector<NumberRecord> records(401);
@@ -95,7 +101,7 @@ class TestClockSweep : public testing::Test {
 protected:
     static constexpr int draws = 250;
     static void SetUpTestSuite() {
-        TestDevice device;
+        TickingClock device;
         records_ = std::make_unique<std::vector<NumberRecord>>(sweep(device, draws, 1234));
     }
     static void TearDownTestSuite() { records_.reset(); }
@@ -133,8 +139,7 @@ TEST_F(TestClockSweep, TheAnswerStandsUnderEachLetterAboutAThird) {
         for (QuestionNumber n = static_cast<QuestionNumber>(block * 50 + 1); n <= block * 50 + 50; ++n)
             for (std::size_t k = 0; k < 3; ++k) letters[k] += at(n).letters[k];
         const ChiSquare test = chiSquare(letters, std::vector<double>(3, 1.0 / 3));
-        EXPECT_LT(test.value, chiSquareBound(2))
-            << "category " << blockCodes[static_cast<std::size_t>(block)];
+        EXPECT_LT(test.value, chiSquareBound(2)) << "category " << codeOf(block * 50 + 1);
     }
 }
 
@@ -152,12 +157,12 @@ TEST_F(TestClockSweep, BothWordingsOfTheCoinComeAboutEqually) {
             }
         }
         EXPECT_LT(std::abs(one - total / 2), 2 * std::sqrt(total))
-            << "category " << blockCodes[static_cast<std::size_t>(block)] << ": " << one << " of " << total;
+            << "category " << codeOf(block * 50 + 1) << ": " << one << " of " << total;
     }
 }
 
 TEST(RealClockSweep, EveryQuestionIsRightAndEveryRedrawEnds) {
-    RealClockDevice clock;
+    SystemClock clock;
     const std::vector<NumberRecord> records = sweep(clock, 40, 99);
     EXPECT_EQ(problems(records), "");
     for (QuestionNumber n = 1; n <= 400; ++n) {
@@ -179,7 +184,7 @@ public:
     }
 
 private:
-    TestDevice device_;
+    TickingClock device_;
     RandomNumbers random_{device_};
 };
 

@@ -4,7 +4,7 @@
 
 #include "categories/categories.h"
 #include "categories/question_reading.h"
-#include "support/test_device.h"
+#include "questions/ticking_clock.h"
 
 namespace triviast {
 namespace {
@@ -14,7 +14,7 @@ using namespace states;
 class FactSteps : public testing::Test {
 protected:
     FactSteps() { random.seed(8); }
-    TestDevice device;
+    TickingClock device;
     RandomNumbers random{device};
 };
 
@@ -52,10 +52,10 @@ TEST_F(FactSteps, CapitalsPutStatesAndCitiesWhereTheirWordingsReadThem) {
 
 TEST_F(FactSteps, BordersNameTheAskedStateInExtra1) {
     for (int i = 0; i < 300; ++i) {
-        const QuestionFacts ohioFacts = borderFacts(random, 50 + ohio);
+        const QuestionFacts ohioFacts = borderFacts(random, ohio);
         EXPECT_EQ(ohioFacts.extra1.view(), "OHIO");
         EXPECT_NE(ohioFacts.stateA.view(), "OHIO");
-        const QuestionFacts hawaiiFacts = borderFacts(random, 50 + hawaii);
+        const QuestionFacts hawaiiFacts = borderFacts(random, hawaii);
         EXPECT_EQ(hawaiiFacts.form, '3');
         EXPECT_EQ(hawaiiFacts.extra1.view(), "HAWAII");
         EXPECT_EQ(hawaiiFacts.stateA.view(), "HAWAII");
@@ -63,29 +63,29 @@ TEST_F(FactSteps, BordersNameTheAskedStateInExtra1) {
     }
 }
 
-TEST_F(FactSteps, EmblemsGoToTheWideSlotsAndNamesToTheNarrowOnes) {
+TEST_F(FactSteps, EmblemsGoToTheFactSlotsAndNamesToTheStateSlots) {
     for (int i = 0; i < 300; ++i) {
-        const QuestionFacts georgiaFacts = nicknameFacts(random, 100 + georgia);
-        EXPECT_EQ(georgiaFacts.stateA.view(), "EMPIRE STATE OF THE SOUTH");
-        EXPECT_EQ(georgiaFacts.factA.view(), "GEORGIA");
-        EXPECT_EQ(georgiaFacts.stateB.view(), rowOf(stateNicknames, indexOfName(georgiaFacts.factB.view())));
-        EXPECT_EQ(georgiaFacts.stateC.view(), rowOf(stateNicknames, indexOfName(georgiaFacts.factC.view())));
-        const QuestionFacts wyomingFacts = birdFacts(random, 200 + wyoming);
-        EXPECT_EQ(wyomingFacts.stateA.view(), "MEADOWLARK");
-        EXPECT_EQ(wyomingFacts.factA.view(), "WYOMING");
+        const QuestionFacts georgiaFacts = nicknameFacts(random, georgia);
+        EXPECT_EQ(georgiaFacts.factA.view(), "EMPIRE STATE OF THE SOUTH");
+        EXPECT_EQ(georgiaFacts.stateA.view(), "GEORGIA");
+        EXPECT_EQ(georgiaFacts.factB.view(), rowOf(stateNicknames, indexOfName(georgiaFacts.stateB.view())));
+        EXPECT_EQ(georgiaFacts.factC.view(), rowOf(stateNicknames, indexOfName(georgiaFacts.stateC.view())));
+        const QuestionFacts wyomingFacts = birdFacts(random, wyoming);
+        EXPECT_EQ(wyomingFacts.factA.view(), "MEADOWLARK");
+        EXPECT_EQ(wyomingFacts.stateA.view(), "WYOMING");
         EXPECT_TRUE(wyomingFacts.extra1.empty() && wyomingFacts.extra2.empty());
     }
 }
 
 TEST_F(FactSteps, DatesAndSizesPutNamesWideAndTheirFiguresNarrow) {
     for (int i = 0; i < 300; ++i) {
-        const QuestionFacts alaskaFacts = statehoodFacts(random, 300 + alaska);
+        const QuestionFacts alaskaFacts = statehoodFacts(random, alaska);
         EXPECT_EQ(alaskaFacts.form, '2');
         EXPECT_EQ(alaskaFacts.stateA.view(), "ALASKA");
         EXPECT_EQ(alaskaFacts.factA.view(), "JANUARY 03, 1959");
         EXPECT_EQ(alaskaFacts.factB,
                   formatEntryDate(rowOf(statehoodDates, indexOfName(alaskaFacts.stateB.view()))));
-        const QuestionFacts rhodeIslandFacts = sizeFacts(random, 350 + rhodeIsland);
+        const QuestionFacts rhodeIslandFacts = sizeFacts(random, rhodeIsland);
         EXPECT_EQ(rhodeIslandFacts.form, '2');
         EXPECT_EQ(rhodeIslandFacts.stateA.view(), "RHODE ISLAND");
         EXPECT_EQ(rhodeIslandFacts.factA.view(), "  1,200");

@@ -1,6 +1,9 @@
 #include "categories/question_reading.h"
 
 #include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
 
 #include "categories/categories.h"
 

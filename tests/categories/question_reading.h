@@ -5,17 +5,20 @@
 // states the wrong answers are.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "categories/category_table.h"
 #include "questions/question.h"
 #include "questions/state_names.h"
 
 namespace triviast {
 
-inline constexpr std::string_view blockCodes = "abfdhikj";
-
+// The code the game gives number n, from the category table itself: readQuestion
+// knows each block's category on its own, so a code that words one block's facts
+// in another's wording is caught there.
 inline CategoryCode codeOf(int n) {
-    return blockCodes[static_cast<std::size_t>((n - 1) / 50)];
+    return blockCategory(static_cast<QuestionNumber>(n));
 }
 inline StateIndex stateOf(int n) {
     return (n - 1) % 50 + 1;

@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
 
+#include "categories/category_table.h"
 #include "categories/question_reading.h"
-#include "support/test_device.h"
 #include "questions/question.h"
+#include "questions/ticking_clock.h"
 
 namespace triviast {
 namespace {
@@ -77,44 +82,44 @@ const Worked worked[] = {
      {"WHICH OF THE FOLLOWING IS TRUE?", " ", "NO STATE BORDERS HAWAII.", "OHIO BORDERS HAWAII.",
       "UTAH BORDERS HAWAII.", "THERE IS NO STATE WHICH BORDERS HAWAII.", " ", " "}},
     {"nicknames '1': the two EMPIRE STATEs, the category's longest line", 110,
-     facts('1', "", "EMPIRE STATE OF THE SOUTH", "EMPIRE STATE", "LONE STAR STATE", "GEORGIA", "NEW YORK", "TEXAS"),
+     facts('1', "", "GEORGIA", "NEW YORK", "TEXAS", "EMPIRE STATE OF THE SOUTH", "EMPIRE STATE", "LONE STAR STATE"),
      {"THE EMPIRE STATE OF THE SOUTH IS THE NICKNAME OF", " WHICH STATE?", "GEORGIA.", "NEW YORK.", "TEXAS.",
       "THE EMPIRE STATE OF THE SOUTH IS THE STATE NICKNAME OF GEORGIA.",
       " NEW YORK`S STATE NICKNAME IS THE EMPIRE STATE.", " TEXAS`S STATE NICKNAME IS THE LONE STAR STATE."}},
     {"nicknames '2': the state named", 101,
-     facts('2', "", "HEART OF DIXIE", "LAST FRONTIER", "EQUALITY STATE", "ALABAMA", "ALASKA", "WYOMING"),
+     facts('2', "", "ALABAMA", "ALASKA", "WYOMING", "HEART OF DIXIE", "LAST FRONTIER", "EQUALITY STATE"),
      {"WHAT IS THE STATE NICKNAME OF ALABAMA?", "", "THE HEART OF DIXIE.", "THE LAST FRONTIER.",
       "THE EQUALITY STATE.", "THE HEART OF DIXIE IS THE STATE NICKNAME OF ALABAMA.",
       " ALASKA`S STATE NICKNAME IS THE LAST FRONTIER.", " WYOMING`S STATE NICKNAME IS THE EQUALITY STATE."}},
     {"flowers '1': the category's longest line", 173,
-     facts('1', "", "PINK AND WHITE LADY`S-SLIPPER", "ROSE", "WILD PRAIRIE ROSE", "MINNESOTA", "NEW YORK",
-           "NORTH DAKOTA"),
+     facts('1', "", "MINNESOTA", "NEW YORK", "NORTH DAKOTA", "PINK AND WHITE LADY`S-SLIPPER", "ROSE",
+           "WILD PRAIRIE ROSE"),
      {"THE PINK AND WHITE LADY`S-SLIPPER IS THE STATE FLOWER", " OF WHICH OF THESE STATES?", "MINNESOTA.",
       "NEW YORK.", "NORTH DAKOTA.", "THE PINK AND WHITE LADY`S-SLIPPER IS THE STATE FLOWER OF MINNESOTA.",
       " NEW YORK`S STATE FLOWER IS THE ROSE.", " NORTH DAKOTA`S STATE FLOWER IS THE WILD PRAIRIE ROSE."}},
     {"flowers '2': roses that only look alike", 154,
-     facts('2', "", "APPLE BLOSSOM", "ROSE", "WILD ROSE", "ARKANSAS", "NEW YORK", "IOWA"),
+     facts('2', "", "ARKANSAS", "NEW YORK", "IOWA", "APPLE BLOSSOM", "ROSE", "WILD ROSE"),
      {"WHAT IS THE STATE FLOWER OF ARKANSAS?", "", "THE APPLE BLOSSOM.", "THE ROSE.", "THE WILD ROSE.",
       "THE APPLE BLOSSOM IS THE STATE FLOWER OF ARKANSAS.", " NEW YORK`S STATE FLOWER IS THE ROSE.",
       " IOWA`S STATE FLOWER IS THE WILD ROSE."}},
     {"birds '1' names the state: the category's longest line", 205,
-     facts('1', "", "CALIFORNIA VALLEY QUAIL", "MEADOWLARK", "WESTERN MEADOWLARK", "CALIFORNIA", "WYOMING",
-           "KANSAS"),
+     facts('1', "", "CALIFORNIA", "WYOMING", "KANSAS", "CALIFORNIA VALLEY QUAIL", "MEADOWLARK",
+           "WESTERN MEADOWLARK"),
      {"WHAT IS THE STATE BIRD OF CALIFORNIA?", "", "THE CALIFORNIA VALLEY QUAIL.", "THE MEADOWLARK.",
       "THE WESTERN MEADOWLARK.", "THE CALIFORNIA VALLEY QUAIL IS THE STATE BIRD OF CALIFORNIA.",
       " WYOMING`S STATE BIRD IS THE MEADOWLARK.", " KANSAS`S STATE BIRD IS THE WESTERN MEADOWLARK."}},
     {"birds '2' names the bird", 213,
-     facts('2', "", "CARDINAL", "AMERICAN ROBIN", "ROBIN", "ILLINOIS", "CONNECTICUT", "MICHIGAN"),
+     facts('2', "", "ILLINOIS", "CONNECTICUT", "MICHIGAN", "CARDINAL", "AMERICAN ROBIN", "ROBIN"),
      {"THE CARDINAL IS THE STATE BIRD", " OF WHICH OF THESE STATES?", "ILLINOIS.", "CONNECTICUT.", "MICHIGAN.",
       "THE CARDINAL IS THE STATE BIRD OF ILLINOIS.", " CONNECTICUT`S STATE BIRD IS THE AMERICAN ROBIN.",
       " MICHIGAN`S STATE BIRD IS THE ROBIN."}},
     {"trees '1': the tree named", 282,
-     facts('1', "", "SUGAR MAPLE", "EASTERN WHITE PINE", "OAK", "NEW YORK", "MAINE", "IOWA"),
+     facts('1', "", "NEW YORK", "MAINE", "IOWA", "SUGAR MAPLE", "EASTERN WHITE PINE", "OAK"),
      {"THE SUGAR MAPLE IS THE STATE TREE", " OF WHICH OF THESE STATES?", "NEW YORK.", "MAINE.", "IOWA.",
       "THE SUGAR MAPLE IS THE STATE TREE OF NEW YORK.", " MAINE`S STATE TREE IS THE EASTERN WHITE PINE.",
       " IOWA`S STATE TREE IS THE OAK."}},
     {"trees '2': bare trees as choices, the category's longest line", 255,
-     facts('2', "", "CALIFORNIA REDWOOD", "SINGLE-LEAF PINON", "PINON", "CALIFORNIA", "NEVADA", "NEW MEXICO"),
+     facts('2', "", "CALIFORNIA", "NEVADA", "NEW MEXICO", "CALIFORNIA REDWOOD", "SINGLE-LEAF PINON", "PINON"),
      {"WHAT IS THE STATE TREE OF CALIFORNIA?", "", "CALIFORNIA REDWOOD.", "SINGLE-LEAF PINON.", "PINON.",
       "THE CALIFORNIA REDWOOD IS THE STATE TREE OF CALIFORNIA.", " NEVADA`S STATE TREE IS THE SINGLE-LEAF PINON.",
       " NEW MEXICO`S STATE TREE IS THE PINON."}},
@@ -166,9 +171,8 @@ TEST_P(WorkedWordings, AreDrawnForTheirQuestion) {
     const Worked& c = GetParam();
     const auto want = wanted(c);
     for (int setting = 0; setting < 2'000'000; ++setting) {
-        TestDevice device;
-        device.sleepMilliseconds(setting);
-        RandomNumbers random(device);
+        TickingClock clock(1'000'000'000 + static_cast<std::uint64_t>(setting) * 1'000'000);
+        RandomNumbers random(clock);
         random.seed(static_cast<std::uint64_t>(setting));
         Question q;
         buildQuestion(random, c.n, codeOf(c.n), q);

@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 
-#include "support/test_device.h"
+#include "questions/ticking_clock.h"
 
 namespace triviast {
 namespace {
@@ -24,49 +27,63 @@ protected:
         for (int n : left) deck.usedMark[n] = unasked;
     }
 
-    TestDevice device;
+    TickingClock device;
     RandomNumbers random{device};
     QuestionDeck deck;
     TitleLine title;
     Offer offer;
 };
 
-struct BlockCase {
-    int first;
-    int last;
-    CategoryCode code;
-};
-
-constexpr std::array<BlockCase, 8> blockCases{{
-    {1, 50, 'a'},
-    {51, 100, 'b'},
-    {101, 150, 'f'},
-    {151, 200, 'd'},
-    {201, 250, 'h'},
-    {251, 300, 'i'},
-    {301, 350, 'k'},
-    {351, 400, 'j'},
-}};
-
-TEST_F(DeckTest, InitFillsEveryBlockWithItsCodeAndClearsEveryMark) {
+TEST_F(DeckTest, InitGivesEveryNumberACategoryAndClearsEveryMark) {
     EXPECT_EQ(deck.questionCount, 400);
     EXPECT_EQ(deck.turnCounter, 2);
-    for (const BlockCase& block : blockCases) {
-        for (int n = block.first; n <= block.last; ++n) {
-            ASSERT_EQ(deck.categoryOf[n], block.code) << "number " << n;
-            ASSERT_EQ(deck.usedMark[n], unasked) << "number " << n;
-        }
+    std::map<CategoryCode, int> numbersOf;
+    for (int n = 1; n <= 400; ++n) {
+        ASSERT_NE(categoryWithCode(deck.categoryOf[n]), nullptr) << "number " << n;
+        ASSERT_EQ(deck.usedMark[n], unasked) << "number " << n;
+        ++numbersOf[deck.categoryOf[n]];
     }
+    ASSERT_EQ(numbersOf.size(), 8U);
+    for (const auto& [code, count] : numbersOf) EXPECT_EQ(count, 50) << code;
     EXPECT_EQ(title.view(), "              MARBLELEAF SOFTWARE`S TRIVIAST");
     EXPECT_EQ(title.view().find_first_not_of(' '), 14U);
 }
 
-TEST_F(DeckTest, BlockEdgesBelongToTheirOwnBlock) {
-    EXPECT_EQ(blockCategory(0), ' ');
-    EXPECT_EQ(blockCategory(401), ' ');
-    for (const BlockCase& block : blockCases) {
-        EXPECT_EQ(blockCategory(static_cast<QuestionNumber>(block.first)), block.code);
-        EXPECT_EQ(blockCategory(static_cast<QuestionNumber>(block.last)), block.code);
+// What the player reads after answering the first and the last question of every
+// block of fifty, built with the code the deck gives it: a block given another's
+// code would word its facts wrongly, and its label would not name its questions.
+struct EdgeCase {
+    QuestionNumber n;
+    std::string_view seen;  // a text only that category and state can show
+};
+
+const EdgeCase edgeCases[] = {
+    {1, "MONTGOMERY IS THE CAPITAL OF ALABAMA."},
+    {50, "CHEYENNE IS THE CAPITAL OF WYOMING."},
+    {51, " BORDER ALABAMA."},
+    {100, " BORDER WYOMING."},
+    {101, "THE HEART OF DIXIE IS THE STATE NICKNAME OF ALABAMA."},
+    {150, "THE EQUALITY STATE IS THE STATE NICKNAME OF WYOMING."},
+    {151, "THE CAMELLIA IS THE STATE FLOWER OF ALABAMA."},
+    {200, "THE INDIAN PAINTBRUSH IS THE STATE FLOWER OF WYOMING."},
+    {201, "THE YELLOWHAMMER IS THE STATE BIRD OF ALABAMA."},
+    {250, "THE MEADOWLARK IS THE STATE BIRD OF WYOMING."},
+    {251, "THE SOUTHERN PINE IS THE STATE TREE OF ALABAMA."},
+    {300, "THE COTTONWOOD IS THE STATE TREE OF WYOMING."},
+    {301, "ALABAMA BECAME A STATE ON DECEMBER 14, 1819."},
+    {350, "WYOMING BECAME A STATE ON JULY 10, 1890."},
+    {351, ", WITH  51,700 SQUARE MILES."},
+    {400, ", WITH  97,800 SQUARE MILES."},
+};
+
+TEST_F(DeckTest, EveryBlockEdgeIsAskedInItsOwnCategory) {
+    for (const EdgeCase& edge : edgeCases) {
+        for (int draw = 0; draw < 20; ++draw) {
+            Question q;
+            buildQuestion(random, edge.n, deck.categoryOf[edge.n], q);
+            const std::string explained = q.explain1.str() + q.explain2.str() + q.explain3.str();
+            EXPECT_NE(explained.find(edge.seen), std::string::npos) << edge.n << ": " << explained;
+        }
     }
 }
 
@@ -77,11 +94,12 @@ TEST_F(DeckTest, MarkAndRecycle) {
     EXPECT_EQ(deck.usedMark[400], asked);
     EXPECT_EQ(deck.usedMark[2], unasked);
     deck.turnCounter = 400;
+    const auto categories = deck.categoryOf;
     recycleDeck(deck);
     EXPECT_EQ(deck.turnCounter, 2);
     for (int n = 1; n <= 400; ++n) ASSERT_EQ(deck.usedMark[n], unasked) << n;
     // The categories survive a recycle.
-    EXPECT_EQ(deck.categoryOf[400], 'j');
+    EXPECT_EQ(deck.categoryOf, categories);
 }
 
 // Played as the driver plays it: a full cycle of 397 turns, each picking one box,
@@ -145,7 +163,7 @@ TEST_F(DeckTest, TheSixthAttemptStandsWhenTheOthersFail) {
 TEST_F(DeckTest, OneCategoryLeftIsOfferedInAllThreeBoxes) {
     markAllBut({301, 302, 350});
     drawOffer(random, deck, offer);
-    for (int box = 1; box <= 3; ++box) EXPECT_EQ(offer.codes[box], 'k');
+    for (int box = 1; box <= 3; ++box) EXPECT_EQ(offer.codes[box], deck.categoryOf[301]);
 }
 
 TEST_F(DeckTest, PointValuesAreTheFiveMultiplesOfFiveEachEquallyLikely) {

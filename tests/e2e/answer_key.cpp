@@ -16,6 +16,8 @@
 //   out: A, B or C <TAB> the first explanation line (empty when the builds did not
 //        agree on one); or "? " and why when the shown question is not one it knows.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <iostream>
 #include <map>
@@ -24,9 +26,10 @@
 #include <string_view>
 #include <vector>
 
-#include "support/test_device.h"
+#include "categories/category_table.h"
 #include "deck/deck.h"
 #include "questions/question.h"
+#include "questions/ticking_clock.h"
 
 namespace triviast {
 namespace {
@@ -60,7 +63,7 @@ using AnswerKey = std::map<std::string, std::map<std::string, RightAnswer>>;
 constexpr int buildsPerNumber = 2000;
 
 AnswerKey buildAnswerKey() {
-    TestDevice clock;
+    TickingClock clock;
     RandomNumbers random(clock);
     AnswerKey key;
     Question question;

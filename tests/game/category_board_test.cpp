@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
+#include "categories/category_table.h"
+#include "game/screen_text.h"
 #include "game_fixture.h"
+#include "questions/ticking_clock.h"
 
 namespace triviast {
 namespace {
@@ -183,23 +187,30 @@ TEST_F(CategoryBoard, AThirtyCharacterNamePromptEndsAtColumn71) {
     EXPECT_EQ(atKey(0).at(71, 22).character, U'.');
 }
 
+// What a player sees in the boxes when a number of each block is offered, and a
+// text every question of that number shows once answered: the label names the
+// questions the box leads to. The numbers go through the deck's own codes.
 struct LabelCase {
-    CategoryCode code;
-    const char* line1;
+    const char* name;
+    QuestionNumber n;
+    const char* line1;  // the box's rows 11 to 13 between its borders
     const char* line2;
     const char* line3;
+    const char* asked;
 };
 
+// clang-format off
 const LabelCase labelCases[] = {
-    {'a', "    STATE       ", "   CAPITALS     ", "                "},
-    {'b', "  BORDERING     ", "   STATES       ", "                "},
-    {'d', "    STATE       ", "   FLOWERS      ", "                "},
-    {'f', "    STATE       ", "  NICKNAMES     ", "                "},
-    {'h', "    STATE       ", "    BIRDS       ", "                "},
-    {'i', "    STATE       ", "    TREES       ", "                "},
-    {'j', "    STATE       ", "    SIZES       ", "                "},
-    {'k', "    STATE       ", "  INDUCTION     ", "    DATES       "},
+    {"capitals",   12, "      STATE       ", "     CAPITALS     ", "                  ", " IS THE CAPITAL OF "},
+    {"borders",    60, "    BORDERING     ", "     STATES       ", "                  ", "BORDER"},
+    {"nicknames", 110, "      STATE       ", "    NICKNAMES     ", "                  ", " STATE NICKNAME "},
+    {"flowers",   160, "      STATE       ", "     FLOWERS      ", "                  ", " STATE FLOWER "},
+    {"birds",     210, "      STATE       ", "      BIRDS       ", "                  ", " STATE BIRD "},
+    {"trees",     260, "      STATE       ", "      TREES       ", "                  ", " STATE TREE "},
+    {"dates",     310, "      STATE       ", "    INDUCTION     ", "      DATES       ", " BECAME A STATE ON "},
+    {"sizes",     360, "      STATE       ", "      SIZES       ", "                  ", " SQUARE MILES."},
 };
+// clang-format on
 
 class BoxLabels : public CategoryBoard, public ::testing::WithParamInterface<LabelCase> {};
 
@@ -207,31 +218,48 @@ class BoxLabels : public CategoryBoard, public ::testing::WithParamInterface<Lab
 // third line wipes the third row of x's. Equal categories are drawn as they come.
 TEST_P(BoxLabels, FillAllThreeBoxesOfTheCategory) {
     const LabelCase& label = GetParam();
-    state.offer.codes = {{label.code, label.code, label.code}};
+    const CategoryCode code = state.deck.categoryOf[label.n];
+    state.offer.numbers = {{label.n, label.n, label.n}};
+    state.offer.codes = {{code, code, code}};
     state.offer.points = {{10, 10, 20}};
     setBoxLabels(state.offer.codes, state.boxLabels);
-    for (int box = 1; box <= 3; ++box) {
-        EXPECT_EQ(state.boxLabels[box].line1.view(), label.line1);
-        EXPECT_EQ(state.boxLabels[box].line2.view(), label.line2);
-        EXPECT_EQ(state.boxLabels[box].line3.view(), label.line3);
-    }
     type("1");
     showCategoryBoard(console, state);
     const Screen& shown = atKey(0);
-    for (int labelColumn : {9, 34, 59}) {
-        EXPECT_EQ(textAt(shown, labelColumn - 3, 11, 20), std::string("*  ") + label.line1 + "*");
-        EXPECT_EQ(textAt(shown, labelColumn - 3, 12, 20), std::string("*  ") + label.line2 + "*");
-        EXPECT_EQ(textAt(shown, labelColumn - 3, 13, 20), std::string("*  ") + label.line3 + "*");
+    for (int border : {6, 31, 56}) {
+        EXPECT_EQ(textAt(shown, border, 11, 20), std::string("*") + label.line1 + "*") << border;
+        EXPECT_EQ(textAt(shown, border, 12, 20), std::string("*") + label.line2 + "*") << border;
+        EXPECT_EQ(textAt(shown, border, 13, 20), std::string("*") + label.line3 + "*") << border;
     }
     // Equal values, equal colours.
     EXPECT_EQ(colourRow(shown, 12).substr(5, 45).find_first_not_of("D2 "), std::string::npos);
     EXPECT_EQ(shown.at(15, 16).text, green);
     EXPECT_EQ(shown.at(40, 16).text, green);
     EXPECT_EQ(shown.at(65, 16).text, red);
+
+    // The question behind the box is of the category its label names.
+    TickingClock clock;
+    RandomNumbers random(clock);
+    for (int draw = 0; draw < 20; ++draw) {
+        Question q;
+        buildQuestion(random, state.chosenQuestion, state.chosenCategory, q);
+        const std::string shownTexts = q.line1.str() + q.line2.str() + q.explain1.str() + q.explain2.str();
+        EXPECT_NE(shownTexts.find(label.asked), std::string::npos) << shownTexts;
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, BoxLabels, ::testing::ValuesIn(labelCases),
-                         [](const auto& param) { return std::string(1, param.param.code); });
+INSTANTIATE_TEST_SUITE_P(Categories, BoxLabels, ::testing::ValuesIn(labelCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// A code no category has leaves its box's label rows blank.
+TEST_F(CategoryBoard, ABoxOfNoCategoryShowsNoLabel) {
+    state.offer.codes = {{'a', 'z', 'j'}};
+    setBoxLabels(state.offer.codes, state.boxLabels);
+    type("1");
+    showCategoryBoard(console, state);
+    for (int row : {11, 12, 13}) EXPECT_EQ(textAt(atKey(0), 31, row, 20), "*                  *") << row;
+    EXPECT_EQ(textAt(atKey(0), 6, 12, 20), "*     CAPITALS     *");
+}
 
 struct ColourRuleCase {
     int value;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <string_view>
+#include <vector>
 
 #include "game/game.h"
 #include "watched_console.h"

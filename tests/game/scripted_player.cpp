@@ -1,7 +1,10 @@
 #include "scripted_player.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <stdexcept>
+#include <string>
 
 #include "game/game.h"
 

@@ -5,8 +5,11 @@
 // deck as each turn screen waits.
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/game_state.h"

@@ -1,6 +1,10 @@
 #include "watched_console.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <string_view>
 
 namespace triviast {
 

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
 #include <vector>
 
-#include "support/test_device.h"
+#include "console/clock.h"
 #include "questions/question.h"
-#include "questions/real_clock.h"
 #include "questions/statistics.h"
+#include "questions/ticking_clock.h"
 
 namespace triviast {
 namespace {
@@ -48,20 +52,20 @@ TEST(LookUpStateNames, WritesEachNameIntoItsOwnSlot) {
 class Pickers : public testing::Test {
 protected:
     Pickers() { random.seed(2024); }
-    TestDevice device;
+    TickingClock device;
     RandomNumbers random{device};
 };
 
-TEST_F(Pickers, PickOneUpToOneIsAlwaysOne) {
-    for (int i = 0; i < 1000; ++i) ASSERT_EQ(pickOneUpTo(random, 1), 1);
+TEST_F(Pickers, OneUpToOneIsAlwaysOne) {
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(random.oneUpTo(1), 1);
 }
 
-TEST_F(Pickers, PickOneUpToIsUniformOverOneToLimit) {
+TEST_F(Pickers, OneUpToIsUniformOverOneToLimit) {
     for (int limit : {2, 3, 9, 50}) {
         std::vector<double> counts(static_cast<std::size_t>(limit) + 1);
         const int draws = 2000 * limit;
         for (int i = 0; i < draws; ++i) {
-            const int v = pickOneUpTo(random, limit);
+            const int v = random.oneUpTo(limit);
             ASSERT_GE(v, 1);
             ASSERT_LE(v, limit);
             counts[static_cast<std::size_t>(v)] += 1;
@@ -111,14 +115,9 @@ TEST_F(Pickers, PickTwoOthersSpreadsBothOverTheOtherStates) {
 
 // A clock whose every reading shows `repeats` times before it moves on by 10 ms,
 // like a clock coarser than the loop that reads it.
-class SteppedClock final : public ConsoleDevice {
+class SteppedClock final : public Clock {
 public:
     explicit SteppedClock(int repeats) : repeats_(repeats) {}
-    void present(const Screen&) override {}
-    Key nextKey() override { return plainKey(KeyKind::Enter); }
-    void startTone(int) override {}
-    void stopTone() override {}
-    void sleepMilliseconds(int) override {}
     std::uint64_t timeOfDayNanoseconds() override {
         if (shown_ == repeats_) {
             reading_ += 10'000'000;
@@ -138,6 +137,49 @@ private:
     std::uint64_t reading_ = 5'000'000'000;
 };
 
+// The key of a state is its index, its position in a list, or a key shared by
+// neighbours: whichever side is found, the answer really is first or last of the
+// three, and the two sides both come up when both are possible.
+TEST_F(Pickers, PickTwoOnOneSideLeavesTheAnswerFirstOrLast) {
+    struct Case {
+        const char* name;
+        int (*keyOf)(StateIndex);
+        StateIndex s;
+        bool canBeLowest;
+        bool canBeHighest;
+    };
+    const Case cases[] = {
+        {"lowest index", [](StateIndex t) { return t; }, 1, true, false},
+        {"highest index", [](StateIndex t) { return t; }, stateCount, false, true},
+        {"middle index", [](StateIndex t) { return t; }, 25, true, true},
+        {"reversed keys", [](StateIndex t) { return -t; }, 1, false, true},
+        // States 1..10 share key 0: neither other state may share the answer's key.
+        {"shared key", [](StateIndex t) { return t <= 10 ? 0 : t; }, 3, true, false},
+    };
+    for (const Case& c : cases) {
+        bool sawLowest = false;
+        bool sawHighest = false;
+        for (int draw = 0; draw < 200; ++draw) {
+            const OneSidedPair pick = pickTwoOnOneSide(random, c.s, c.keyOf);
+            const int key = c.keyOf(c.s);
+            const int key1 = c.keyOf(pick.others.first);
+            const int key2 = c.keyOf(pick.others.second);
+            ASSERT_NE(pick.others.first, c.s) << c.name;
+            ASSERT_NE(pick.others.second, c.s) << c.name;
+            ASSERT_NE(pick.others.first, pick.others.second) << c.name;
+            if (pick.answerIsLowest) {
+                ASSERT_TRUE(key < key1 && key < key2) << c.name;
+                sawLowest = true;
+            } else {
+                ASSERT_TRUE(key > key1 && key > key2) << c.name;
+                sawHighest = true;
+            }
+        }
+        EXPECT_EQ(sawLowest, c.canBeLowest) << c.name;
+        EXPECT_EQ(sawHighest, c.canBeHighest) << c.name;
+    }
+}
+
 TEST(PickTwoOthers, DrawsTheSecondIndexFromAFreshClockSeedOnEveryPass) {
     // Replays the draws with a second generator: p from the running sequence, then a
     // reseed from the clock, then q, pass after pass; and the draws after the call
@@ -150,7 +192,7 @@ TEST(PickTwoOthers, DrawsTheSecondIndexFromAFreshClockSeedOnEveryPass) {
         random.seed(seed);
         const StatePair got = pickTwoOthers(random, a, stateCount);
 
-        TestDevice unused;
+        TickingClock unused;
         RandomNumbers replay(unused);
         replay.seed(seed);
         std::uint64_t reading = 5'000'000'000;
@@ -182,7 +224,7 @@ TEST(PickTwoOthers, ARejectedPairComesBackUntilTheClockMovesOn) {
     // every pass while the clock shows that reading draws q = a and is refused.
     constexpr int repeats = 25;
     SteppedClock probe(repeats);
-    TestDevice unused;
+    TickingClock unused;
     RandomNumbers firstAfterSeed(unused);
     firstAfterSeed.seed(probe.timeOfDayNanoseconds());
     const StateIndex a = firstAfterSeed.randomBelow(51);
@@ -200,7 +242,7 @@ TEST(PickTwoOthers, ARejectedPairComesBackUntilTheClockMovesOn) {
 }
 
 TEST(PickTwoOthers, EndsForEveryStateWithTheRealClock) {
-    RealClockDevice clock;
+    SystemClock clock;
     RandomNumbers random(clock);
     random.reseedFromClock();
     for (StateIndex a = 1; a <= stateCount; ++a) {

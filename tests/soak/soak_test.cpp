@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
@@ -26,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "categories/category_table.h"
 #include "terminal/key_decoder.h"
 #include "support/test_device.h"
 #include "game/game.h"
@@ -218,8 +220,9 @@ std::string numberText(int n) {
 // One run: a fresh program on a test console of its own, games until gamesPerRun
 // are played, then the closing notice. The run is the console's device: its keys
 // come from the seed, its clock is virtual, and before every key read it checks
-// what the player sees. `watchState` false runs runGame itself and checks only
-// the screens.
+// what the player sees. Both kinds of run drive runGame; with `watchState` it
+// plays on the run's own state, checked at every key, and without it only the
+// screens are checked.
 class SoakRun final : public ConsoleDevice {
 public:
     SoakRun(std::uint64_t seed, bool watchState)
@@ -235,24 +238,8 @@ public:
     std::uint64_t timeOfDayNanoseconds() override { return clock_ += 1'000; }
 
     void play() {
-        if (!watchState_) {
-            EXPECT_EQ(runGame(console_), 0);
-            checkClosing();
-            return;
-        }
-        // The driver's own sequence (runGame), here with the state in view.
-        console_.setBackgroundColour(black);
-        initialiseGameState(console_, state_);
-        initDeck(state_.deck, state_.titleLine);
-        runSetup(console_, state_);
-        for (;;) {
-            playGame(console_, state_);
-            askPlayAgain(console_, state_);
-            if (state_.replayAnswer != 'Y') break;
-            askSamePlayers(console_, state_);
-            askSound(console_, state_);
-        }
-        showClosingNotice(console_);
+        // The program's own driver; with watchState, on a state the run can see.
+        EXPECT_EQ(watchState_ ? runGame(console_, state_) : runGame(console_), 0);
         checkClosing();
     }
 
