@@ -5,6 +5,7 @@
 
 #include "categories/category_table.h"
 #include "categories/question_reading.h"
+#include "questions/marked_question.h"
 #include "questions/ticking_clock.h"
 
 namespace triviast {
@@ -16,19 +17,6 @@ std::string allTexts(const Question& q) {
         text += field->str() + "|";
     for (const auto* field : {&q.choice1, &q.choice2, &q.choice3}) text += field->str() + "|";
     return text;
-}
-
-Question markedQuestion() {
-    Question q;
-    q.line1 = "L1";
-    q.line2 = "L2";
-    q.choice1 = "C1";
-    q.choice2 = "C2";
-    q.choice3 = "C3";
-    q.explain1 = "E1";
-    q.explain2 = "E2";
-    q.explain3 = "E3";
-    return q;
 }
 
 // The first and last number of every block go to their own category and state.

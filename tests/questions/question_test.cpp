@@ -9,24 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "questions/marked_question.h"
 #include "questions/statistics.h"
 #include "questions/ticking_clock.h"
 
 namespace triviast {
 namespace {
-
-Question markedQuestion() {
-    Question q;
-    q.line1 = "L1";
-    q.line2 = "L2";
-    q.choice1 = "C1";
-    q.choice2 = "C2";
-    q.choice3 = "C3";
-    q.explain1 = "E1";
-    q.explain2 = "E2";
-    q.explain3 = "E3";
-    return q;
-}
 
 class Shuffle : public testing::Test {
 protected:
