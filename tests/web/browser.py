@@ -33,23 +33,40 @@ COLOUR_OF_RGB = {"rgb(%d, %d, %d)" % (int(h[1:3], 16), int(h[3:5], 16), int(h[5:
 AUDIO_TAP = r"""
 (function () {
   window.__heard = { rate: 0, chunks: [] };
+  // The recorder runs on the audio thread, so that a busy page loses no sample of it.
+  // Every render quantum that reaches it, in the order the graph renders them.
+  var recorder = "registerProcessor('triviast-recorder', class extends AudioWorkletProcessor {" +
+    "constructor() { super(); this.block = new Float32Array(4096); this.used = 0; }" +
+    "process(inputs) { var input = inputs[0][0];" +
+    "  for (var i = 0; i < 128; ++i) this.block[this.used++] = input ? input[i] : 0;" +
+    "  if (this.used === this.block.length) { this.port.postMessage(this.block); this.block = new Float32Array(4096); this.used = 0; }" +
+    "  return true; } });";
+  var url = URL.createObjectURL(new Blob([recorder], { type: "application/javascript" }));
   var taps = new WeakMap();
+  var Context = window.AudioContext;
+  window.AudioContext = function (options) {
+    var context = new Context(options);
+    var tap = { node: null, pending: [] };
+    taps.set(context, tap);
+    context.audioWorklet.addModule(url).then(function () {
+      tap.node = new AudioWorkletNode(context, "triviast-recorder", { numberOfOutputs: 0 });
+      tap.node.port.onmessage = function (event) {
+        window.__heard.rate = context.sampleRate;
+        window.__heard.chunks.push(event.data);
+      };
+      tap.pending.forEach(function (source) { connect.call(source, tap.node); });
+    });
+    return context;
+  };
+  window.AudioContext.prototype = Context.prototype;
+  window.webkitAudioContext = undefined;
   var connect = AudioNode.prototype.connect;
   AudioNode.prototype.connect = function (target) {
     var result = connect.apply(this, arguments);
     if (target instanceof AudioDestinationNode) {
-      var context = target.context;
-      var tap = taps.get(context);
-      if (!tap) {
-        tap = context.createScriptProcessor(1024, 1, 1);
-        tap.onaudioprocess = function (event) {
-          window.__heard.rate = context.sampleRate;
-          window.__heard.chunks.push(new Float32Array(event.inputBuffer.getChannelData(0)));
-        };
-        connect.call(tap, target);
-        taps.set(context, tap);
-      }
-      connect.call(this, tap);
+      var tap = taps.get(target.context);
+      if (tap && tap.node) connect.call(this, tap.node);
+      else if (tap) tap.pending.push(this);
     }
     return result;
   };
@@ -281,7 +298,7 @@ class Page:
 
     def heard(self):
         """What reached the audio destination so far: (sample rate, samples as
-        signed 16-bit values)."""
+        signed 16-bit values), up to the last whole block of the recorder."""
         value = self.evaluate(r"""
 (function () {
   var h = window.__heard, total = 0;

@@ -5,9 +5,12 @@ page opened in a fresh tab for each test, and the player of the terminal tests
     python3 test_x.py path/to/site path/to/answer_key [unittest options]
 """
 
+import functools
+import http.server
 import os
 import pathlib
 import sys
+import threading
 import unittest
 
 import browser
@@ -18,7 +21,27 @@ ANSWER_KEY = None
 
 
 def site_url():
+    """The site opened as a file."""
     return pathlib.Path(SITE, "index.html").as_uri()
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+_server = None
+
+
+def served_url():
+    """The site from a static server of our own on the loopback address (a page
+    from file:// may not load the audio recorder's worklet)."""
+    global _server
+    if _server is None:
+        _server = http.server.ThreadingHTTPServer(("127.0.0.1", 0),
+                                                  functools.partial(QuietHandler, directory=SITE))
+        threading.Thread(target=_server.serve_forever, daemon=True).start()
+    return "http://127.0.0.1:%d/index.html" % _server.server_address[1]
 
 
 class PageTest(unittest.TestCase):
@@ -55,3 +78,6 @@ def main():
             PageTest.key.close()
         if PageTest.chromium is not None:
             PageTest.chromium.close()
+        if _server is not None:
+            _server.shutdown()
+            _server.server_close()
