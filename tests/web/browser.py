@@ -215,8 +215,10 @@ class Page:
             raise RuntimeError("%s: %s" % (expression[:80], result["exceptionDetails"]))
         return result["result"].get("value")
 
-    def open(self, url, record_audio=True):
-        if record_audio:
+    def open(self, url):
+        # The recorder's worklet cannot load in a page from file://: sound is
+        # recorded in served pages only.
+        if not url.startswith("file:"):
             self.call("Page.addScriptToEvaluateOnNewDocument", source=AUDIO_TAP)
         self.call("Page.navigate", url=url)
         end = time.monotonic() + DEADLINE
