@@ -7,6 +7,11 @@ triviast_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_packages=(build-essential cmake pkg-config libasound2-dev)
 # Packages the tests and benchmarks need besides.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev tmux python3 man-db)
+# Packages the web build needs (Debian's Emscripten brings clang, lld, binaryen
+# and node), and its tests besides: GoogleTest's sources to build for WebAssembly,
+# headless Chromium and the DevTools protocol's client.
+web_packages=(cmake make emscripten)
+web_test_packages=(googletest chromium python3 python3-websocket)
 
 ensure_packages() {
     local missing=()

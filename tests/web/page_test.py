@@ -5,6 +5,7 @@ page opened in a fresh tab for each test, and the player of the terminal tests
     python3 test_x.py path/to/site path/to/answer_key [unittest options]
 """
 
+import atexit
 import functools
 import http.server
 import os
@@ -13,11 +14,13 @@ import sys
 import threading
 import unittest
 
-import browser
-import game
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import browser  # noqa: E402
+import game  # noqa: E402
 
-SITE = None
-ANSWER_KEY = None
+# Given by main() or, when unittest discovers the tests, by the environment.
+SITE = os.environ.get("TRIVIAST_SITE")
+ANSWER_KEY = os.environ.get("TRIVIAST_ANSWER_KEY")
 
 
 def site_url():
@@ -67,17 +70,19 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.page.stderr(), "", "the page's console has errors")
 
 
+@atexit.register
+def _close():
+    if PageTest.key is not None:
+        PageTest.key.close()
+    if PageTest.chromium is not None:
+        PageTest.chromium.close()
+    if _server is not None:
+        _server.shutdown()
+        _server.server_close()
+
+
 def main():
     global SITE, ANSWER_KEY
     SITE = os.path.abspath(sys.argv[1])
     ANSWER_KEY = os.path.abspath(sys.argv[2])
-    try:
-        unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
-    finally:
-        if PageTest.key is not None:
-            PageTest.key.close()
-        if PageTest.chromium is not None:
-            PageTest.chromium.close()
-        if _server is not None:
-            _server.shutdown()
-            _server.server_close()
+    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
