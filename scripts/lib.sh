@@ -9,9 +9,10 @@ build_packages=(build-essential cmake pkg-config libasound2-dev)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev tmux python3 man-db)
 # Packages the web build needs (Debian's Emscripten brings clang, lld, binaryen
 # and node), and its tests besides: GoogleTest's sources to build for WebAssembly,
-# headless Chromium and the DevTools protocol's client.
+# headless Chromium with a monospace font of Latin, Greek and Cyrillic, and the
+# DevTools protocol's client.
 web_packages=(cmake make emscripten)
-web_test_packages=(googletest chromium python3 python3-websocket)
+web_test_packages=(googletest chromium fonts-dejavu-core python3 python3-websocket)
 
 ensure_packages() {
     local missing=()
