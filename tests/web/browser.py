@@ -32,27 +32,30 @@ COLOUR_OF_RGB = {"rgb(%d, %d, %d)" % (int(h[1:3], 16), int(h[3:5], 16), int(h[5:
 # recorded, sample by sample, as the destination hears it.
 AUDIO_TAP = r"""
 (function () {
-  window.__heard = { rate: 0, chunks: [] };
+  window.__heard = { rate: 0, chunks: [], firstFrame: 0, context: null };
   // The recorder runs on the audio thread, so that a busy page loses no sample of it.
   // Every render quantum that reaches it, in the order the graph renders them.
   var recorder = "registerProcessor('triviast-recorder', class extends AudioWorkletProcessor {" +
-    "constructor() { super(); this.block = new Float32Array(4096); this.used = 0; }" +
+    "constructor() { super(); this.block = new Float32Array(4096); this.used = 0; this.first = -1; }" +
     "process(inputs) { var input = inputs[0][0];" +
+    "  if (this.first < 0) { this.first = currentFrame; this.port.postMessage({ first: currentFrame }); }" +
     "  for (var i = 0; i < 128; ++i) this.block[this.used++] = input ? input[i] : 0;" +
-    "  if (this.used === this.block.length) { this.port.postMessage(this.block); this.block = new Float32Array(4096); this.used = 0; }" +
+    "  if (this.used === this.block.length) { this.port.postMessage({ samples: this.block }); this.block = new Float32Array(4096); this.used = 0; }" +
     "  return true; } });";
   var url = URL.createObjectURL(new Blob([recorder], { type: "application/javascript" }));
   var taps = new WeakMap();
   var Context = window.AudioContext;
   window.AudioContext = function (options) {
     var context = new Context(options);
+    window.__heard.context = context;
     var tap = { node: null, pending: [] };
     taps.set(context, tap);
     context.audioWorklet.addModule(url).then(function () {
       tap.node = new AudioWorkletNode(context, "triviast-recorder", { numberOfOutputs: 0 });
       tap.node.port.onmessage = function (event) {
         window.__heard.rate = context.sampleRate;
-        window.__heard.chunks.push(event.data);
+        if (event.data.samples) window.__heard.chunks.push(event.data.samples);
+        else window.__heard.firstFrame = event.data.first;
       };
       tap.pending.forEach(function (source) { connect.call(source, tap.node); });
     });
@@ -300,7 +303,8 @@ class Page:
 
     def heard(self):
         """What reached the audio destination so far: (sample rate, samples as
-        signed 16-bit values), up to the last whole block of the recorder."""
+        signed 16-bit values), up to the last whole block of the recorder. The
+        first sample is the audio clock's frame heard_from()."""
         value = self.evaluate(r"""
 (function () {
   var h = window.__heard, total = 0;
@@ -317,3 +321,26 @@ class Page:
         raw = base64.b64decode(value["data"])
         samples = [int.from_bytes(raw[i:i + 2], "little", signed=True) for i in range(0, len(raw), 2)]
         return value["rate"], samples
+
+    def heard_from(self):
+        """The audio clock's frame of the first sample recorded."""
+        return self.evaluate("window.__heard.firstFrame")
+
+    def note_audio_time_of_text(self, row, text):
+        """From now on, the audio clock's time (s) when row `row` first reads
+        `text` (trailing blanks aside) is kept; audio_time_of_text() reads it."""
+        self.evaluate(r"""
+(function (row, text) {
+  window.__textAt = null;
+  var screen = document.getElementById("screen");
+  var observer = new MutationObserver(function () {
+    if (window.__textAt === null && screen.children[row - 1].textContent.trim() === text) {
+      window.__textAt = window.__heard.context.currentTime;
+      observer.disconnect();
+    }
+  });
+  observer.observe(screen, { childList: true, subtree: true, characterData: true });
+})(%d, %s)""" % (row, json.dumps(text)))
+
+    def audio_time_of_text(self):
+        return self.evaluate("window.__textAt")

@@ -64,11 +64,20 @@ class Jingles(page_test.PageTest):
         player = self.start(page_test.served_url())
         player.setup(["Ann"], sound="y")
         mark = self.samples_heard()
+        self.page.note_audio_time_of_text(22, "PRESS ANY KEY TO CONTINUE.")
         held = self.answer(right=True)
         # The prompt waits for the jingle, about two seconds.
         self.assertGreater(held, 1.7)
         time.sleep(0.3)
         self.assertJingles(self.heard_since(mark), ["Y"])
+        # It shows once the last note has been heard, and not much later.
+        rate, samples = self.page.heard()
+        last_sound = max(i for i, s in enumerate(samples) if abs(s) > 0)
+        heard_end = (self.page.heard_from() + last_sound) / rate
+        shown_at = self.page.audio_time_of_text()
+        self.assertIsNotNone(shown_at)
+        self.assertGreaterEqual(shown_at, heard_end, "the prompt came before the jingle's end")
+        self.assertLess(shown_at, heard_end + 0.1, "the prompt came long after the jingle's end")
         self.page.type(" ")
         mark = self.samples_heard()
         self.answer(right=False, round_number=2)
