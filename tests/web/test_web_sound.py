@@ -159,6 +159,27 @@ class Jingles(page_test.PageTest):
         player.board(1, 2)
         self.assertNoPageErrors()
 
+    def test_sound_stopped_in_a_jingle_holds_nothing_and_comes_back_with_the_next_key(self):
+        player = self.start(page_test.served_url())
+        player.setup(["Ann"], sound="y")
+        boxes = player.board(1, 1)
+        self.page.type("1")
+        question = player.question(1, boxes[0][1])
+        letter, explanation = self.key.answer(question)
+        self.page.type(letter)
+        time.sleep(0.5)
+        # The browser stops the page's audio (as it may when a device goes away).
+        self.page.evaluate("window.__heard.context.suspend()")
+        self.wait_for_prompt(22, deadline=5)
+        player.verdict(1, boxes[0][1], question, letter, letter, explanation)
+        self.page.type(" ")
+        time.sleep(0.3)
+        mark = self.samples_heard()
+        self.answer(right=True, round_number=2)
+        time.sleep(0.3)
+        self.assertJingles(self.heard_since(mark), ["2"])
+        self.assertNoPageErrors()
+
 
 if __name__ == "__main__":
     page_test.main()
