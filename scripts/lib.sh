@@ -11,6 +11,12 @@ package_packages=(dpkg-dev file tmux man-db groff-base gzip)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev tmux python3 man-db "${package_packages[@]}")
 # The second compiler of the build matrix.
 matrix_packages=(clang)
+# Packages the web build needs (Debian's Emscripten brings clang, lld, binaryen
+# and node), and its tests besides: GoogleTest's sources to build for WebAssembly,
+# headless Chromium with a monospace font of Latin, Greek and Cyrillic, and the
+# DevTools protocol's client.
+web_packages=(cmake make emscripten)
+web_test_packages=(googletest chromium fonts-dejavu-core python3 python3-websocket)
 
 ensure_packages() {
     local missing=()

@@ -57,9 +57,18 @@ private:
 // Joins pieces into a text of the target's width; what passes the width is cut.
 template <std::size_t Width, typename... Pieces>
 constexpr FixedText<Width> joinText(const Pieces&... pieces) {
-    std::string joined;
-    (joined.append(std::string_view(pieces)), ...);
-    return FixedText<Width>(joined);
+    // Joined in a fixed buffer: it holds the first Width characters of any join,
+    // and needs no constexpr std::string, which not every standard library has.
+    std::array<char, Width * 4> joined{};
+    std::size_t size = 0;
+    const auto append = [&](std::string_view piece) {
+        for (const char byte : piece) {
+            if (size == joined.size()) return;
+            joined[size++] = byte;
+        }
+    };
+    (append(std::string_view(pieces)), ...);
+    return FixedText<Width>(std::string_view(joined.data(), size));
 }
 
 }  // namespace triviast

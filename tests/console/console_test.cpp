@@ -29,6 +29,17 @@ TEST(FixedText, JoinCutsAtTheTargetWidth) {
     EXPECT_EQ(joined.view(), "WHAT IS ");
 }
 
+TEST(FixedText, JoinKeepsWholeCharactersWhenThePiecesPassItsBuffer) {
+    // Five four-byte characters and more: the join's bytes pass the room of three
+    // characters, and the first three are kept whole.
+    const FixedText<3> joined = joinText<3>("\xF0\x9F\x98\x80\xF0\x9F\x98\x81",
+                                            "\xF0\x9F\x98\x82\xF0\x9F\x98\x83", "\xF0\x9F\x98\x84", "ABC");
+    EXPECT_EQ(joined.view(), "\xF0\x9F\x98\x80\xF0\x9F\x98\x81\xF0\x9F\x98\x82");
+    EXPECT_EQ(joined.length(), 3U);
+    // And it joins at compile time, on every standard library the game builds with.
+    static_assert(joinText<6>("AB", FixedText<4>("CDEF"), "GH") == std::string_view("ABCDEF"));
+}
+
 class ConsoleTest : public ::testing::Test {
 protected:
     TestConsole t;

@@ -1,0 +1,94 @@
+#include "web/web_device.h"
+
+#include <algorithm>
+
+// page.js
+extern "C" {
+void triviast_present(const std::uint32_t* cells, int cursorColumn, int cursorRow);
+std::uint32_t triviast_next_key();
+void triviast_sleep(int milliseconds, double timelineSamples);
+void triviast_queue_samples(const std::int16_t* samples, int count, double timelineSamples);
+double triviast_time_of_day_milliseconds();
+void triviast_ended(int status);
+}
+
+namespace triviast {
+
+Key keyFromPage(std::uint32_t code) {
+    const auto kind = static_cast<KeyKind>(code >> 21U);
+    const auto character = static_cast<char32_t>(code & 0x1FFFFFU);
+    switch (kind) {
+        case KeyKind::Character:
+            if (character < 0x20 || character == 0x7F) return plainKey(KeyKind::Control);
+            return isCellCharacter(character) ? characterKey(character) : plainKey(KeyKind::Unprintable);
+        case KeyKind::Enter:
+        case KeyKind::Backspace:
+        case KeyKind::Tab:
+        case KeyKind::Escape:
+        case KeyKind::Control:
+        case KeyKind::Special:
+        case KeyKind::Unprintable:
+            return plainKey(kind);
+        case KeyKind::Invalid:
+            break;
+    }
+    return plainKey(KeyKind::Invalid);
+}
+
+void WebDevice::present(const Screen& screen) {
+    std::array<std::uint32_t, screenColumns * screenRows> cells{};
+    std::transform(screen.cells.begin(), screen.cells.end(), cells.begin(), packedCell);
+    // Column 81 is past the last column: the cursor shows on the last cell.
+    const int column = std::min(screen.cursorColumn, screenColumns);
+    if (drawn_ && cells == shown_ && column == shownColumn_ && screen.cursorRow == shownRow_) return;
+    shown_ = cells;
+    shownColumn_ = column;
+    shownRow_ = screen.cursorRow;
+    drawn_ = true;
+    triviast_present(shown_.data(), shownColumn_, shownRow_);
+}
+
+Key WebDevice::nextKey() {
+    return keyFromPage(triviast_next_key());
+}
+
+void WebDevice::startTone(int frequency) {
+    if (frequency <= 0) {
+        stopTone();
+        return;
+    }
+    renderer_.startTone(frequency);
+}
+
+void WebDevice::stopTone() {
+    if (renderer_.sounding()) queue(renderer_.stopTone());
+}
+
+void WebDevice::sleepMilliseconds(int milliseconds) {
+    const int rendered = renderer_.millisecondsToRender(milliseconds);
+    constexpr int piece =
+        static_cast<int>(std::tuple_size_v<decltype(rendered_)>) / ToneRenderer::samplesPerMillisecond;
+    for (int left = rendered; left > 0; left -= piece)
+        queue(renderer_.render(std::min(left, piece), rendered_));
+    timelineSamples_ +=
+        static_cast<double>(std::max(0, milliseconds - rendered)) * ToneRenderer::samplesPerMillisecond;
+    triviast_sleep(std::max(0, milliseconds), timelineSamples_);
+}
+
+std::uint64_t WebDevice::timeOfDayNanoseconds() {
+    return static_cast<std::uint64_t>(triviast_time_of_day_milliseconds() * 1e6);
+}
+
+void WebDevice::queue(std::span<const std::int16_t> samples) {
+    if (samples.empty()) return;
+    triviast_queue_samples(samples.data(), static_cast<int>(samples.size()), timelineSamples_);
+    timelineSamples_ += static_cast<double>(samples.size());
+}
+
+void WebDevice::finish(int status) {
+    stopTone();
+    present(console_.screen());
+    triviast_ended(status);
+}
+
+}  // namespace triviast

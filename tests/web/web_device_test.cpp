@@ -1,0 +1,233 @@
+// The web device against a recording page: the page's calls (page.js) are defined
+// here, so the device's own work is seen whole: what it draws and when, how it
+// reads keys, and where on the game's timeline each piece of sound is placed.
+
+#include "web/web_device.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <span>
+#include <vector>
+
+#include "sound/tone_renderer.h"
+
+namespace {
+
+struct Drawing {
+    std::vector<std::uint32_t> cells;
+    int column;
+    int row;
+};
+struct Piece {
+    std::vector<std::int16_t> samples;
+    double place;  // on the game's timeline, in samples
+};
+struct Sleep {
+    int milliseconds;
+    double place;  // the timeline's place at the wait's end
+};
+
+struct RecordingPage {
+    std::vector<Drawing> drawings;
+    std::deque<std::uint32_t> keys;
+    std::vector<Piece> pieces;
+    std::vector<Sleep> sleeps;
+    int endedWith = -1;
+};
+RecordingPage page;
+
+}  // namespace
+
+extern "C" {
+void triviast_present(const std::uint32_t* cells, int cursorColumn, int cursorRow) {
+    page.drawings.push_back({std::vector<std::uint32_t>(cells, cells + 80 * 25), cursorColumn, cursorRow});
+}
+std::uint32_t triviast_next_key() {
+    const std::uint32_t key = page.keys.front();
+    page.keys.pop_front();
+    return key;
+}
+void triviast_sleep(int milliseconds, double timelineSamples) {
+    page.sleeps.push_back({milliseconds, timelineSamples});
+}
+void triviast_queue_samples(const std::int16_t* samples, int count, double timelineSamples) {
+    page.pieces.push_back({std::vector<std::int16_t>(samples, samples + count), timelineSamples});
+}
+double triviast_time_of_day_milliseconds() {
+    return 1.7e12;
+}
+void triviast_ended(int status) {
+    page.endedWith = status;
+}
+}
+
+namespace triviast {
+namespace {
+
+constexpr std::uint32_t pageKey(KeyKind kind, char32_t character = 0) {
+    return static_cast<std::uint32_t>(kind) << 21U | static_cast<std::uint32_t>(character);
+}
+constexpr int perMs = ToneRenderer::samplesPerMillisecond;
+
+class WebDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override { page = RecordingPage{}; }
+    WebDevice device;
+    Console& console = device.console();
+};
+
+TEST(KeysFromThePage, EachKindAndCharacterAsTheTerminalGivesThem) {
+    struct Case {
+        std::uint32_t code;
+        Key key;
+    };
+    const std::vector<Case> cases = {
+        {pageKey(KeyKind::Character, U'a'), characterKey(U'a')},
+        {pageKey(KeyKind::Character, U'~'), characterKey(U'~')},
+        {pageKey(KeyKind::Character, U'é'), characterKey(U'é')},
+        {pageKey(KeyKind::Character, U'Ж'), characterKey(U'Ж')},
+        // Wider than a cell, or no cell at all: as the terminal's decoder says.
+        {pageKey(KeyKind::Character, U'\u4E2D'), plainKey(KeyKind::Unprintable)},
+        {pageKey(KeyKind::Character, U'\U0001F600'), plainKey(KeyKind::Unprintable)},
+        {pageKey(KeyKind::Character, U'\u0301'), plainKey(KeyKind::Unprintable)},
+        {pageKey(KeyKind::Character, U'\t'), plainKey(KeyKind::Control)},
+        {pageKey(KeyKind::Character, U'\x7F'), plainKey(KeyKind::Control)},
+        {pageKey(KeyKind::Enter), plainKey(KeyKind::Enter)},
+        {pageKey(KeyKind::Backspace), plainKey(KeyKind::Backspace)},
+        {pageKey(KeyKind::Tab), plainKey(KeyKind::Tab)},
+        {pageKey(KeyKind::Escape), plainKey(KeyKind::Escape)},
+        {pageKey(KeyKind::Special), plainKey(KeyKind::Special)},
+        // A named key's code carries no character, whatever its low bits say.
+        {pageKey(KeyKind::Special, U'x'), plainKey(KeyKind::Special)},
+        {pageKey(static_cast<KeyKind>(15)), plainKey(KeyKind::Invalid)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(keyFromPage(c.code), c.key) << "code " << std::hex << c.code;
+}
+
+TEST_F(WebDeviceTest, DrawsEachCellWithItsColoursAndTheCursorOnlyWhenSomethingChanged) {
+    console.setTextColour(lightRed);
+    console.setBackgroundColour(blue);
+    console.moveCursor(79, 25);
+    console.writeText("Zë");
+    page.keys = {pageKey(KeyKind::Character, U'1'), pageKey(KeyKind::Character, U'2'),
+                 pageKey(KeyKind::Character, U'3')};
+    EXPECT_EQ(console.readKey(), characterKey(U'1'));
+    ASSERT_EQ(page.drawings.size(), 1U);
+    const Drawing& first = page.drawings[0];
+    EXPECT_EQ(first.cells[24 * 80 + 78], U'Z' | 12U << 21U | 1U << 25U);
+    EXPECT_EQ(first.cells[24 * 80 + 79], U'ë' | 12U << 21U | 1U << 25U);
+    EXPECT_EQ(first.cells[0], U' ' | 7U << 21U | 0U << 25U);
+    // Past the last column the cursor shows on the last cell.
+    EXPECT_EQ(std::pair(first.column, first.row), std::pair(80, 25));
+    // Nothing changed: nothing drawn. The cursor moved: drawn again.
+    EXPECT_EQ(console.readKey(), characterKey(U'2'));
+    EXPECT_EQ(page.drawings.size(), 1U);
+    console.moveCursor(3, 4);
+    EXPECT_EQ(console.readKey(), characterKey(U'3'));
+    ASSERT_EQ(page.drawings.size(), 2U);
+    EXPECT_EQ(std::pair(page.drawings[1].column, page.drawings[1].row), std::pair(3, 4));
+}
+
+// The notes of a jingle's start, a quiet wait and a note after it, as the game
+// plays them: what the device hands the page, and the renderer alone.
+TEST_F(WebDeviceTest, PlacesEverySampleOnTheGamesTimelineAsTheRendererMakesIt) {
+    const auto play = [](auto& target) {
+        target.startTone(784);
+        target.waitMilliseconds(250);
+        target.stopTone();
+        target.waitMilliseconds(1);
+        target.startTone(659);
+        target.waitMilliseconds(125);
+        target.stopTone();
+        target.waitMilliseconds(20);
+        target.waitMilliseconds(5000);  // quiet: beyond the tail, not rendered
+        target.startTone(587);
+        target.waitMilliseconds(60);
+        target.stopTone();
+    };
+    play(console);
+
+    // The renderer driven the same way, all it hands out in order.
+    struct Reference {
+        ToneRenderer renderer;
+        std::vector<std::int16_t> stream;
+        std::vector<std::int16_t> buffer = std::vector<std::int16_t>(6000 * perMs);
+        void startTone(int frequency) { renderer.startTone(frequency); }
+        void stopTone() {
+            const auto end = renderer.stopTone();
+            stream.insert(stream.end(), end.begin(), end.end());
+        }
+        void waitMilliseconds(int milliseconds) {
+            const auto out = renderer.render(renderer.millisecondsToRender(milliseconds), buffer);
+            stream.insert(stream.end(), out.begin(), out.end());
+        }
+    } reference;
+    play(reference);
+
+    // Each piece is placed where the one before it ends, but for the quiet wait,
+    // which moves the timeline on by what was not rendered of it.
+    std::vector<std::int16_t> handed;
+    double next = 0;
+    double skipped = 0;
+    for (const Piece& piece : page.pieces) {
+        ASSERT_FALSE(piece.samples.empty());
+        if (piece.place != next) {
+            EXPECT_EQ(skipped, 0) << "more than one jump in the timeline";
+            skipped = piece.place - next;
+        }
+        handed.insert(handed.end(), piece.samples.begin(), piece.samples.end());
+        next = piece.place + static_cast<double>(piece.samples.size());
+    }
+    EXPECT_EQ(handed, reference.stream);
+    // The first two notes and their gaps in full, then the tail of silence after
+    // them; the rest of the 5020 quiet milliseconds is a jump, not samples.
+    const double tail = ToneRenderer::tailMilliseconds;
+    EXPECT_EQ(skipped, (20 + 5000 - tail) * perMs);
+    EXPECT_EQ(next, (250 + 1 + 125 + 20 + 5000 + 60) * perMs);
+    // Every wait reached the page with its length and the timeline's place at its
+    // end (a sounding tone holds back the ramp of its end until it stops).
+    ASSERT_EQ(page.sleeps.size(), 6U);
+    EXPECT_EQ(page.sleeps[0].milliseconds, 250);
+    EXPECT_EQ(page.sleeps[0].place, 250 * perMs - ToneRenderer::rampSamples);
+    EXPECT_EQ(page.sleeps[1].place, 251 * perMs);
+    EXPECT_EQ(page.sleeps[4].milliseconds, 5000);
+    EXPECT_EQ(page.sleeps[4].place, (250 + 1 + 125 + 20 + 5000) * perMs);
+}
+
+TEST_F(WebDeviceTest, QuietWaitsHandNoSoundToThePage) {
+    console.waitMilliseconds(300);
+    console.stopTone();
+    console.waitMilliseconds(10);
+    EXPECT_TRUE(page.pieces.empty());
+    ASSERT_EQ(page.sleeps.size(), 2U);
+    EXPECT_EQ(page.sleeps[0].milliseconds, 300);
+    EXPECT_EQ(page.sleeps[1].place, 310 * perMs);
+}
+
+TEST_F(WebDeviceTest, TheEndShowsTheLastScreenEndsTheToneOnItsRampAndMarksThePage) {
+    console.writeText("BYE");
+    console.startTone(880);
+    console.waitMilliseconds(50);
+    const std::size_t pieces = page.pieces.size();
+    device.finish(0);
+    EXPECT_EQ(page.endedWith, 0);
+    ASSERT_FALSE(page.drawings.empty());
+    EXPECT_EQ(page.drawings.back().cells[0] & 0x1FFFFFU, U'B');
+    ASSERT_EQ(page.pieces.size(), pieces + 1);
+    const Piece& ramp = page.pieces.back();
+    EXPECT_EQ(ramp.samples.size(), static_cast<std::size_t>(ToneRenderer::rampSamples));
+    EXPECT_EQ(ramp.samples.back(), 0);
+}
+
+TEST_F(WebDeviceTest, NoToneForAFrequencyOfZeroOrLess) {
+    console.startTone(0);
+    console.waitMilliseconds(20);
+    console.startTone(-5);
+    console.waitMilliseconds(20);
+    EXPECT_TRUE(page.pieces.empty());
+}
+
+}  // namespace
+}  // namespace triviast
