@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/signalfd.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -24,10 +25,11 @@ namespace {
 constexpr int terminalIn = STDIN_FILENO;
 constexpr int terminalOut = STDOUT_FILENO;
 
-// Signals that suspend the game, resume it or resize its window. Their handler
-// only writes the signal's number to the self-pipe; the key read and the waits
-// poll the pipe and act.
-constexpr std::array<int, 3> wakeSignals{SIGTSTP, SIGCONT, SIGWINCH};
+// Signals that resume the game or resize its window. Their handler only writes the
+// signal's number to the self-pipe; the key read and the waits poll the pipe and
+// act. SIGTSTP has no handler: it is kept blocked, and a signalfd tells the loop
+// that one waits (see suspend()).
+constexpr std::array<int, 2> wakeSignals{SIGCONT, SIGWINCH};
 // Signals whose default would end the program, besides the crashes and the
 // real-time signals (SIGRTMIN to SIGRTMAX, numbers known only at run time). Their
 // handler writes to the self-pipe too, and starts the exit timer: the key read
@@ -51,12 +53,10 @@ struct SignalShared {
     termios saved{};         // the terminal's settings, to give back
     int savedStderr = -1;    // standard error as it was (the crash message goes there)
     timer_t exitTimer{};
-    std::atomic<int> open{0};             // a device is open
-    std::atomic<int> raw{0};              // the terminal needs giving back
-    std::atomic<int> promptRow{0};        // the last row written; the prompt goes below it
-    std::atomic<int> leaving{-1};         // the status of the way out under way, -1 for none
-    std::atomic<int> continues{0};        // SIGCONTs received
-    std::atomic<int> continuesAtStop{0};  // ... as they stood at the last SIGTSTP
+    std::atomic<int> open{0};       // a device is open
+    std::atomic<int> raw{0};        // the terminal needs giving back
+    std::atomic<int> promptRow{0};  // the last row written; the prompt goes below it
+    std::atomic<int> leaving{-1};   // the status of the way out under way, -1 for none
 };
 SignalShared shared;
 
@@ -124,8 +124,6 @@ void writeSignalByte(int signalNumber) {
 
 void onWakeSignal(int signalNumber) {
     const int savedErrno = errno;
-    if (signalNumber == SIGCONT) shared.continues.fetch_add(1);
-    if (signalNumber == SIGTSTP) shared.continuesAtStop.store(shared.continues.load());
     writeSignalByte(signalNumber);
     errno = savedErrno;
 }
@@ -175,6 +173,13 @@ void setAction(int signalNumber, void (*handler)(int)) {
     message += "\n";
     writeFully(STDERR_FILENO, message.data(), message.size());
     std::exit(1);
+}
+
+sigset_t stopSignalSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTSTP);
+    return set;
 }
 
 // A descriptor of our own above the standard three, close-on-exec; the original
@@ -246,6 +251,14 @@ TerminalDevice::TerminalDevice(ToneOutput* tones) : tones_(tones) {
     timerEvent.sigev_value.sival_int = exitTimerMark;
     if (::timer_create(CLOCK_MONOTONIC, &timerEvent, &shared.exitTimer) != 0)
         cannotStart("make the exit timer", errno);
+    sigset_t stopOnly = stopSignalSet();
+    ::pthread_sigmask(SIG_BLOCK, &stopOnly, &maskBefore_);
+    stopSignals_ = aboveStandard(::signalfd(-1, &stopOnly, SFD_NONBLOCK | SFD_CLOEXEC));
+    if (stopSignals_ < 0) {
+        const int error = errno;
+        ::pthread_sigmask(SIG_SETMASK, &maskBefore_, nullptr);
+        cannotStart("watch for the stop signal", error);
+    }
     shared.leaving = -1;
     shared.open = 1;
 
@@ -350,6 +363,9 @@ int TerminalDevice::wayOut(int status) {
     ::close(shared.pipe[0]);
     ::close(shared.pipe[1]);
     shared.pipe[0] = shared.pipe[1] = -1;
+    ::close(stopSignals_);
+    stopSignals_ = -1;
+    ::pthread_sigmask(SIG_SETMASK, &maskBefore_, nullptr);  // a stop waiting now takes effect
     if (shared.savedStderr >= 0) {
         ::dup2(shared.savedStderr, STDERR_FILENO);
         ::close(shared.savedStderr);
@@ -425,8 +441,8 @@ void TerminalDevice::refresh() {
         shared.promptRow = 1;
         if (!writeAll(out_)) leave(1, "triviast: cannot write to the terminal\n");
         painter_.invalidate();
-        pollfd wake{shared.pipe[0], POLLIN, 0};
-        while (::poll(&wake, 1, -1) < 0 && errno == EINTR) {
+        std::array<pollfd, 2> wake{{{shared.pipe[0], POLLIN, 0}, {stopSignals_, POLLIN, 0}}};
+        while (::poll(wake.data(), wake.size(), -1) < 0 && errno == EINTR) {
         }
         handleSignals();
     }
@@ -495,7 +511,8 @@ bool TerminalDevice::pump(const timespec* deadline) {
             std::max<std::int64_t>(std::int64_t{untilEscape} * 1'000'000 - waitedNanoseconds_, 0);
         timeout = timeout < 0 ? escapeTimeout : std::min(timeout, escapeTimeout);
     }
-    std::array<pollfd, 2> watched{{{terminalIn, POLLIN, 0}, {shared.pipe[0], POLLIN, 0}}};
+    std::array<pollfd, 3> watched{
+        {{terminalIn, POLLIN, 0}, {shared.pipe[0], POLLIN, 0}, {stopSignals_, POLLIN, 0}}};
     const timespec wait = addNanoseconds(timespec{}, std::max<std::int64_t>(timeout, 0));
     const int ready = ::ppoll(watched.data(), watched.size(), timeout < 0 ? nullptr : &wait, nullptr);
     noteTimePassed(now, monotonicNow());
@@ -503,7 +520,7 @@ bool TerminalDevice::pump(const timespec* deadline) {
         if (errno == EINTR) return true;
         leave(1, "triviast: cannot read the terminal\n");
     }
-    if (watched[1].revents != 0) {
+    if (watched[1].revents != 0 || watched[2].revents != 0) {
         handleSignals();
         if (fullRedraw_) refresh();
     }
@@ -538,9 +555,7 @@ void TerminalDevice::handleSignals() {
         while ((count = ::read(shared.pipe[0], bytes.data(), bytes.size())) > 0) {
             for (ssize_t i = 0; i < count; ++i) {
                 const int signalNumber = bytes[static_cast<std::size_t>(i)];
-                if (signalNumber == SIGTSTP)
-                    stop = true;
-                else if (signalNumber == SIGCONT)
+                if (signalNumber == SIGCONT)
                     resume = true;
                 else if (signalNumber == SIGWINCH)
                     resize = true;
@@ -551,6 +566,8 @@ void TerminalDevice::handleSignals() {
     };
     drain();
     if (ending != 0) leave(128 + ending);
+    pollfd waiting{stopSignals_, POLLIN, 0};
+    stop = ::poll(&waiting, 1, 0) == 1;
     if (stop) {
         suspend();
         drain();  // the SIGCONT that woke us, and whatever came while stopped
@@ -564,26 +581,16 @@ void TerminalDevice::handleSignals() {
     }
 }
 
-// Stops the program as SIGTSTP's default would, with the terminal given back. A
-// SIGCONT that came after the SIGTSTP (before the stop, or while the handler is
-// away) cancels the stop: the kernel drops a pending stop signal when a SIGCONT
-// comes, so the stop is made pending first, blocked, and let go only if no SIGCONT
-// came since the SIGTSTP; any SIGCONT after that point either drops it or wakes
-// the stopped program.
+// Stops the program as SIGTSTP's default does, with the terminal given back. The
+// SIGTSTP waits, blocked, until the terminal is given back; then it is let through
+// with its default action. A SIGCONT that comes meanwhile makes the kernel drop
+// the waiting stop, so a stop and a continue in quick succession leave the game
+// running, whichever comes to the program first.
 void TerminalDevice::suspend() {
-    const int stopAt = shared.continuesAtStop;
-    if (shared.continues != stopAt) return;  // continued already
     restoreTerminal(true);
-    sigset_t stopOnly;
-    sigemptyset(&stopOnly);
-    sigaddset(&stopOnly, SIGTSTP);
-    sigset_t before;
-    ::pthread_sigmask(SIG_BLOCK, &stopOnly, &before);
-    setAction(SIGTSTP, SIG_DFL);
-    ::raise(SIGTSTP);                                             // pending in this thread, which blocks it
-    if (shared.continues != stopAt) setAction(SIGTSTP, SIG_IGN);  // drops the pending stop
-    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);             // stopped here until fg, if it still stands
-    installHandler(SIGTSTP, onWakeSignal, SA_RESTART);
+    const sigset_t stopOnly = stopSignalSet();
+    ::pthread_sigmask(SIG_UNBLOCK, &stopOnly, nullptr);  // stopped here until fg, if it still stands
+    ::pthread_sigmask(SIG_BLOCK, &stopOnly, nullptr);
 }
 
 }  // namespace triviast

@@ -23,12 +23,15 @@
 //
 // Ctrl-Z suspends with the terminal given back; after fg the screen is drawn anew.
 // A SIGCONT that comes hard on the heels of the SIGTSTP, before the stop took
-// effect, cancels it: the game never stays stopped with nobody to wake it.
+// effect, cancels it: the game never stays stopped with nobody to wake it. (For
+// that SIGTSTP is blocked while the device is open; threads made meanwhile, and
+// programs they start, inherit the block.)
 //
 // Standard error may be closed at the start; the descriptors the device opens never
 // take 0, 1 or 2.
 
 #include <array>
+#include <csignal>
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -113,6 +116,8 @@ private:
     int columns_ = screenColumns;
     int rows_ = screenRows;
     bool fullRedraw_ = true;
+    int stopSignals_ = -1;   // a signalfd, readable while a SIGTSTP waits
+    sigset_t maskBefore_{};  // the signal mask before SIGTSTP was blocked
 };
 
 }  // namespace triviast

@@ -3,11 +3,15 @@
 // bytes it writes through a VtScreen that knows only the console's own sequences.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -19,6 +23,15 @@ namespace triviast {
 namespace {
 
 constexpr const char* demo = TERMINAL_DEMO;
+
+using Clock = std::chrono::steady_clock;
+// Every way out is over within exitLimitMilliseconds; the tests allow more, for a
+// loaded machine and for their own polling.
+constexpr auto leaveWithin = std::chrono::milliseconds(exitLimitMilliseconds + 350);
+
+long long millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
 
 std::string describeStatus(const std::optional<int>& status) {
     if (!status) return "still running after the time allowed (killed)";
@@ -110,27 +123,39 @@ TEST_P(EndingTest, EndsWithItsStatusAndGivesTheTerminalBack) {
         ASSERT_TRUE(session->waitForText("KEY 1 CHARACTER"));
         session->readFor(100);
     }
+    const auto sent = Clock::now();
     if (!c.typed.empty()) session->send(c.typed);
     if (c.signalNumber != 0) session->signal(c.signalNumber);
     // Well inside the 10 s wait: signals are handled while the program waits.
     EXPECT_EQ(describeStatus(session->waitForExit(5)), exitWith(c.exitStatus));
+    EXPECT_LE(millisecondsSince(sent), leaveWithin.count());
     EXPECT_EQ(session->sttySettings(), before);
     expectGivenBack(*session);
     EXPECT_EQ(session->screen.rowText(1), "TERMINAL DEMO");
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminal, EndingTest,
-                         ::testing::Values(EndingCase{"CtrlC", "\x03", 0, false, 130},
-                                           EndingCase{"CtrlBackslash", "\x1C", 0, false, 131},
-                                           EndingCase{"Sigint", "", SIGINT, false, 130},
-                                           EndingCase{"Sigterm", "", SIGTERM, false, 143},
-                                           EndingCase{"Sighup", "", SIGHUP, false, 129},
-                                           EndingCase{"Sigquit", "", SIGQUIT, false, 131},
-                                           EndingCase{"CtrlCDuringAWait", "\x03", 0, true, 130},
-                                           EndingCase{"SigtermDuringAWait", "", SIGTERM, true, 143}),
-                         [](const ::testing::TestParamInfo<EndingCase>& test) {
-                             return std::string(test.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, EndingTest,
+    ::testing::Values(
+        EndingCase{"CtrlC", "\x03", 0, false, 130}, EndingCase{"CtrlBackslash", "\x1C", 0, false, 131},
+        EndingCase{"Sigint", "", SIGINT, false, 130}, EndingCase{"Sigterm", "", SIGTERM, false, 143},
+        EndingCase{"Sighup", "", SIGHUP, false, 129}, EndingCase{"Sigquit", "", SIGQUIT, false, 131},
+        EndingCase{"CtrlCDuringAWait", "\x03", 0, true, 130},
+        EndingCase{"SigtermDuringAWait", "", SIGTERM, true, 143},
+        // Every other signal whose default ends a program.
+        EndingCase{"Sigusr1", "", SIGUSR1, false, 128 + SIGUSR1},
+        EndingCase{"Sigusr2DuringAWait", "", SIGUSR2, true, 128 + SIGUSR2},
+        EndingCase{"Sigalrm", "", SIGALRM, false, 128 + SIGALRM},
+        EndingCase{"Sigvtalrm", "", SIGVTALRM, false, 128 + SIGVTALRM},
+        EndingCase{"Sigprof", "", SIGPROF, false, 128 + SIGPROF},
+        EndingCase{"Sigxcpu", "", SIGXCPU, false, 128 + SIGXCPU},
+        EndingCase{"SigxfszDuringAWait", "", SIGXFSZ, true, 128 + SIGXFSZ},
+        EndingCase{"Sigstkflt", "", SIGSTKFLT, false, 128 + SIGSTKFLT},
+        EndingCase{"Sigpwr", "", SIGPWR, false, 128 + SIGPWR},
+        EndingCase{"Sigio", "", SIGIO, false, 128 + SIGIO},
+        EndingCase{"FirstRealTime", "", SIGRTMIN, false, 128 + SIGRTMIN},
+        EndingCase{"LastRealTimeDuringAWait", "", SIGRTMAX, true, 128 + SIGRTMAX}),
+    [](const ::testing::TestParamInfo<EndingCase>& test) { return std::string(test.param.name); });
 
 struct CrashCase {
     const char* name;
@@ -161,6 +186,30 @@ INSTANTIATE_TEST_SUITE_P(Terminal, CrashTest,
                          [](const ::testing::TestParamInfo<CrashCase>& test) {
                              return std::string(test.param.name);
                          });
+
+TEST_F(TerminalTest, SigpipeIsIgnored) {
+    start();
+    session->signal(SIGPIPE);
+    session->readFor(100);
+    session->send("a");
+    ASSERT_TRUE(session->waitForText("KEY 1 CHARACTER")) << "the program did not live through SIGPIPE";
+    session->send("q");
+    EXPECT_EQ(describeStatus(session->waitForExit()), exitWith(0));
+    EXPECT_EQ(session->sttySettings(), before);
+}
+
+// Keys typed but never read would reach the shell: a signal's way out drops them.
+TEST_F(TerminalTest, KeysNotYetReadAreDroppedWhenASignalEndsTheProgram) {
+    start();
+    session->resize(60, 20);  // too small: the program reads no keys until it grows
+    ASSERT_TRUE(session->waitForText(windowTooSmallNotice));
+    session->send("abc");
+    session->readFor(100);
+    session->signal(SIGTERM);
+    EXPECT_EQ(describeStatus(session->waitForExit(5)), exitWith(143));
+    EXPECT_EQ(session->sttySettings(), before);
+    EXPECT_EQ(session->unreadInput(), 0);
+}
 
 TEST_F(TerminalTest, AHangUpEndsTheProgramInsteadOfLooping) {
     start();
@@ -199,6 +248,71 @@ TEST_F(TerminalTest, CtrlZSuspendsWithTheTerminalGivenBackAndFgRedrawsTheWholeSc
     EXPECT_EQ(describeStatus(session->waitForExit()), exitWith(0));
     EXPECT_EQ(session->sttySettings(), before);
     expectGivenBack(*session);
+}
+
+// A program that sends SIGTSTP and SIGCONT a moment apart: whichever the order in
+// which the program gets to them, it ends up running, its screen drawn again.
+TEST_F(TerminalTest, AStopAndAContinueInQuickSuccessionAlwaysLeaveItRunningAndRedrawn) {
+    PtyOptions options;
+    options.asJob = true;
+    start(options);
+    std::mt19937 random(11);
+    constexpr int trials = 400;
+    for (int trial = 0; trial < trials; ++trial) {
+        session->screen.wipe();
+        session->signal(SIGTSTP);
+        // Mostly too close for the program to act on the stop; sometimes not.
+        const auto gap = std::chrono::microseconds(trial % 8 == 0   ? 3000
+                                                   : trial % 4 == 0 ? 0
+                                                                    : random() % 120);
+        const auto until = Clock::now() + gap;
+        while (Clock::now() < until) {
+        }
+        session->signal(SIGCONT);
+        ASSERT_TRUE(session->waitForText("TERMINAL DEMO", 5))
+            << "trial " << trial << " with a gap of " << gap.count() << " us: state "
+            << session->processState();
+        session->readFor(2);  // a second redraw of the same trial is not taken for the next one's
+        ASSERT_NE(session->processState(), 'T')
+            << "trial " << trial << " with a gap of " << gap.count() << " us";
+    }
+    session->readFor(50);
+    EXPECT_NE(session->processState(), 'T');
+    expectRawMode(session->settings());
+    session->send("a");
+    ASSERT_TRUE(session->waitForText("KEY 1 CHARACTER"));
+    session->send("q");
+    EXPECT_EQ(describeStatus(session->waitForExit()), exitWith(0));
+    EXPECT_EQ(session->sttySettings(), before);
+}
+
+// Started with standard error closed: the program still runs as usual, waits
+// without spinning, and its own descriptors keep off 0, 1 and 2.
+TEST_F(TerminalTest, WorksWithStandardErrorClosed) {
+    PtyOptions options;
+    options.standardErrorClosed = true;
+    start(options);
+    EXPECT_EQ(session->descriptorTarget(2), "/dev/null");
+    EXPECT_EQ(session->descriptorTarget(0).substr(0, 9), "/dev/pts/");
+    EXPECT_EQ(session->descriptorTarget(1).substr(0, 9), "/dev/pts/");
+    const long ticks = session->cpuTicks();
+    session->readFor(1000);
+    EXPECT_LE(session->cpuTicks() - ticks, 2) << "CPU used while waiting for a key";
+    session->send("a");
+    ASSERT_TRUE(session->waitForText("KEY 1 CHARACTER"));
+    session->send("\x03");
+    EXPECT_EQ(describeStatus(session->waitForExit(5)), exitWith(130));
+    EXPECT_EQ(session->sttySettings(), before);
+    expectGivenBack(*session);
+}
+
+TEST(TerminalStart, WithoutRoomForTheSignalPipeSaysSoAndLeavesTheTerminalAlone) {
+    PtyOptions options;
+    options.openFilesLimit = 4;  // the standard three and one more: a pipe needs two
+    PtySession session(demo, options);
+    EXPECT_EQ(describeStatus(session.waitForExit()), exitWith(1));
+    EXPECT_EQ(session.output, "triviast: cannot make the signal pipe: Too many open files\r\n");
+    EXPECT_EQ(session.sttySettings(), session.initialSettings);
 }
 
 TEST_F(TerminalTest, ATooSmallWindowShowsANoticeAndTheGameWaitsUntilItGrows) {
