@@ -315,6 +315,82 @@ TEST(TerminalStart, WithoutRoomForTheSignalPipeSaysSoAndLeavesTheTerminalAlone) 
     EXPECT_EQ(session.sttySettings(), session.initialSettings);
 }
 
+// The sound device through ALSA's file plugin, set by a private configuration:
+// output that stalls (a FIFO nobody reads: opening it never returns) or a pipe
+// whose reader dies. Neither may hold the program or end it.
+class SoundDeviceTest : public TerminalTest {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/triviast-sound-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        directory_ = pattern;
+    }
+    void TearDown() override {
+        session.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(directory_, ignored);
+    }
+    void startWithDevice(const std::string& file) {
+        const std::filesystem::path configuration = directory_ / "asound.conf";
+        std::ofstream(configuration) << "pcm.!default {\n  type file\n  slave.pcm { type null }\n  file \""
+                                     << file << "\"\n  format \"raw\"\n}\n";
+        PtyOptions options;
+        options.environment = {"ALSA_CONFIG_PATH=" + configuration.string()};
+        start(options);
+    }
+    void startStalled() {
+        const std::filesystem::path fifo = directory_ / "stalled";
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        startWithDevice(fifo.string());
+    }
+    std::filesystem::path directory_;
+};
+
+TEST_F(SoundDeviceTest, AStalledDeviceHoldsNoWayOut) {
+    struct Case {
+        const char* name;
+        std::string_view typed;
+        int signalNumber;
+        int exitStatus;
+    };
+    for (const Case& c : {Case{"the normal end", "q", 0, 0}, Case{"Ctrl-C", "\x03", 0, 130},
+                          Case{"SIGTERM", "", SIGTERM, 143}, Case{"SIGHUP", "", SIGHUP, 129}}) {
+        SCOPED_TRACE(c.name);
+        if (session) {
+            session.reset();
+            std::filesystem::remove(directory_ / "stalled");
+        }
+        startStalled();
+        session->send("t");  // the first tone: the audio thread is held opening the device
+        ASSERT_TRUE(session->waitForText("KEY 1 CHARACTER"));
+        session->readFor(200);
+        const auto sent = Clock::now();
+        if (!c.typed.empty()) session->send(c.typed);
+        if (c.signalNumber != 0) session->signal(c.signalNumber);
+        EXPECT_EQ(describeStatus(session->waitForExit(5)), exitWith(c.exitStatus));
+        EXPECT_LE(millisecondsSince(sent), leaveWithin.count());
+        EXPECT_EQ(session->sttySettings(), before);
+        expectGivenBack(*session);
+        EXPECT_EQ(session->screen.rowText(1), "TERMINAL DEMO");
+    }
+}
+
+TEST_F(SoundDeviceTest, ADeviceThatDiesIsSilentAndTheProgramGoesOn) {
+    startWithDevice("|head -c 2000 > /dev/null");
+    for (int tone = 1; tone <= 4; ++tone) {
+        session->send("t");
+        ASSERT_TRUE(session->waitForText("KEY " + std::to_string(tone) + " CHARACTER"))
+            << "tone " << tone << ": " << describeStatus(session->waitForExit(0));
+        session->readFor(150);
+    }
+    const auto sent = Clock::now();
+    session->send("q");
+    EXPECT_EQ(describeStatus(session->waitForExit(5)), exitWith(0));
+    EXPECT_LE(millisecondsSince(sent), leaveWithin.count());
+    EXPECT_EQ(session->sttySettings(), before);
+    expectGivenBack(*session);
+}
+
 TEST_F(TerminalTest, ATooSmallWindowShowsANoticeAndTheGameWaitsUntilItGrows) {
     start();
     session->send("a");
