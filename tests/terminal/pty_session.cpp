@@ -89,6 +89,11 @@ PtySession::PtySession(const std::string& program, const PtyOptions& options)
             const int nowhere = ::open("/dev/null", O_WRONLY);
             ::dup2(nowhere, STDOUT_FILENO);
         }
+        // Only the standard three, as from a terminal window: whatever the test runner
+        // left open does not reach the program (the pid pipe closes on exec).
+        const auto pidOut = static_cast<unsigned>(pidPipe[1]);
+        if (pidOut > 3) ::close_range(3, pidOut - 1, 0);
+        ::close_range(pidOut + 1, ~0U, 0);
         if (options.standardErrorClosed) ::close(STDERR_FILENO);
         rlimit noCore{0, 0};
         ::setrlimit(RLIMIT_CORE, &noCore);
