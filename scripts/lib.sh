@@ -6,7 +6,7 @@ triviast_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # Packages the game needs to build and run.
 build_packages=(build-essential cmake pkg-config libasound2-dev)
 # Packages the tests and benchmarks need besides.
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev tmux python3 man-db strace)
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev tmux python3 man-db strace pulseaudio libasound2-plugins)
 # Packages scripts/fuzz needs besides: clang, and libFuzzer with the sanitizer
 # runtimes (libclang-rt-dev names the default clang's on Debian 12 and 13).
 fuzz_packages=(clang libclang-rt-dev)

@@ -136,11 +136,20 @@ class WaysOut(game.GameTest):
         self.assertLeaves(pid, lambda: self.term.keys("C-c"), 130, LAST_ROW["board"])
 
     def test_no_descriptors_to_spare_says_what_failed(self):
-        self.start_program(self.wrapper('ulimit -n 4\nexec "$GAME"'))
-        self.assertEqual(self.term.exit_status(), 1)
-        self.assertEqual(self.term.stderr(), "triviast: cannot make the signal pipe: Too many open files\n")
-        self.assertTerminalGivenBack()
-        self.assertEqual([r for r in self.term.screen().rows() if r], [])
+        cases = [(5, "triviast: cannot keep standard error: Too many open files\n")]
+        # The sanitizers' runtime checks memory through a pipe of its own: under
+        # them the game cannot run at all with only four descriptors.
+        with open(game.PROGRAM, "rb") as f:
+            if b"__asan_init" not in f.read():
+                cases.append((4, "triviast: cannot make the signal pipe: Too many open files\n"))
+        for limit, message in cases:
+            with self.subTest(limit=limit):
+                self.start_program(self.wrapper('ulimit -n %d\nexec "$GAME"' % limit))
+                self.assertEqual(self.term.exit_status(), 1)
+                self.assertEqual(self.term.stderr(), message)
+                self.assertTerminalGivenBack()
+                self.assertEqual([r for r in self.term.screen().rows() if r], [])
+                self.term.close()
 
     # -- the sound device --
 

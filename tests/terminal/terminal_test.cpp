@@ -2,10 +2,12 @@
 // of its own, the tests type at it, signal it, resize its window, and look at the
 // bytes it writes through a VtScreen that knows only the console's own sequences.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -14,6 +16,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "terminal/key_decoder.h"
 #include "terminal/pty_session.h"
@@ -306,13 +309,29 @@ TEST_F(TerminalTest, WorksWithStandardErrorClosed) {
     expectGivenBack(*session);
 }
 
-TEST(TerminalStart, WithoutRoomForTheSignalPipeSaysSoAndLeavesTheTerminalAlone) {
-    PtyOptions options;
-    options.openFilesLimit = 4;  // the standard three and one more: a pipe needs two
-    PtySession session(demo, options);
-    EXPECT_EQ(describeStatus(session.waitForExit()), exitWith(1));
-    EXPECT_EQ(session.output, "triviast: cannot make the signal pipe: Too many open files\r\n");
-    EXPECT_EQ(session.sttySettings(), session.initialSettings);
+// Too few descriptors for what the program must make: it says which, in one line,
+// and leaves the terminal alone. (The sanitizers' runtime checks memory through a
+// pipe of its own, so under them the program cannot run at all with only four.)
+TEST(TerminalStart, WithoutDescriptorsToSpareSaysWhatFailedAndLeavesTheTerminalAlone) {
+    struct Case {
+        int limit;
+        const char* message;
+    };
+#if defined(__SANITIZE_ADDRESS__)
+    const Case cases[] = {{5, "triviast: cannot keep standard error: Too many open files\r\n"}};
+#else
+    const Case cases[] = {{4, "triviast: cannot make the signal pipe: Too many open files\r\n"},
+                          {5, "triviast: cannot keep standard error: Too many open files\r\n"}};
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        PtyOptions options;
+        options.openFilesLimit = c.limit;  // the standard three, and a pipe needs two more
+        PtySession session(demo, options);
+        EXPECT_EQ(describeStatus(session.waitForExit()), exitWith(1));
+        EXPECT_EQ(session.output, c.message);
+        EXPECT_EQ(session.sttySettings(), session.initialSettings);
+    }
 }
 
 // The sound device through ALSA's file plugin, set by a private configuration:
@@ -389,6 +408,110 @@ TEST_F(SoundDeviceTest, ADeviceThatDiesIsSilentAndTheProgramGoesOn) {
     EXPECT_LE(millisecondsSince(sent), leaveWithin.count());
     EXPECT_EQ(session->sttySettings(), before);
     expectGivenBack(*session);
+}
+
+// A real sound server of the test's own: PulseAudio with a null sink on a private
+// socket, reached through ALSA's pulse plugin. It plays at the pace of a real
+// device, so queued sound takes real time; stopped with SIGSTOP, every call into
+// it stalls.
+class PulseAudioTest : public TerminalTest {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/triviast-pulse-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        directory_ = pattern;
+        const std::string socket = (directory_ / "socket").string();
+        const std::string runtime = (directory_ / "runtime").string();
+        const std::string home = directory_.string();
+        server_ = ::fork();
+        ASSERT_GE(server_, 0);
+        if (server_ == 0) {
+            ::setenv("PULSE_RUNTIME_PATH", runtime.c_str(), 1);
+            ::setenv("HOME", home.c_str(), 1);
+            const int nowhere = ::open("/dev/null", O_RDWR);
+            ::dup2(nowhere, STDOUT_FILENO);
+            ::dup2(nowhere, STDERR_FILENO);
+            const std::string protocol = "module-native-protocol-unix socket=" + socket + " auth-anonymous=1";
+            ::execlp("pulseaudio", "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+                     "--disable-shm=yes", "-L", "module-null-sink", "-L", protocol.c_str(),
+                     static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        while (!std::filesystem::exists(socket) && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_TRUE(std::filesystem::exists(socket)) << "the sound server did not start";
+        const std::filesystem::path configuration = directory_ / "asound.conf";
+        std::ofstream(configuration) << "pcm.!default { type pulse server \"unix:" << socket
+                                     << "\" }\nctl.!default { type pulse server \"unix:" << socket
+                                     << "\" }\n";
+        options_.environment = {"ALSA_CONFIG_PATH=" + configuration.string()};
+    }
+    void TearDown() override {
+        session.reset();
+        if (server_ > 0) {
+            ::kill(server_, SIGCONT);
+            ::kill(server_, SIGKILL);
+            ::waitpid(server_, nullptr, 0);
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(directory_, ignored);
+    }
+
+    std::filesystem::path directory_;
+    pid_t server_ = -1;
+    PtyOptions options_;
+};
+
+// A signal during a long tone drops what is queued instead of playing it out.
+TEST_F(PulseAudioTest, ASignalDuringATuneLeavesAtOnce) {
+    for (const auto& [name, typed, signalNumber, status] :
+         {std::tuple{"Ctrl-C", "\x03", 0, 130}, std::tuple{"SIGTERM", "", SIGTERM, 143}}) {
+        SCOPED_TRACE(name);
+        start(options_);
+        session->send("j");  // a tone through a 2 s wait: all of it queued at once
+        session->readFor(300);
+        const auto sent = Clock::now();
+        if (*typed != '\0') session->send(typed);
+        if (signalNumber != 0) session->signal(signalNumber);
+        EXPECT_EQ(describeStatus(session->waitForExit(5)), exitWith(status));
+        EXPECT_LE(millisecondsSince(sent), leaveWithin.count());
+        EXPECT_EQ(session->sttySettings(), before);
+        expectGivenBack(*session);
+        session.reset();
+    }
+}
+
+// The server stopped: whatever the audio thread is in (a write, a drain, a drop)
+// waits on it for ever. No way out may wait with it.
+TEST_F(PulseAudioTest, AStoppedServerHoldsNoWayOut) {
+    struct Case {
+        const char* name;
+        const char* typed;
+        int signalNumber;
+        int exitStatus;
+    };
+    for (const Case& c : {Case{"the normal end", "q", 0, 0}, Case{"Ctrl-C", "\x03", 0, 130},
+                          Case{"SIGTERM", "", SIGTERM, 143}}) {
+        SCOPED_TRACE(c.name);
+        start(options_);
+        session->send("t");  // the stream is open and playing
+        ASSERT_TRUE(session->waitForText("KEY 1 CHARACTER"));
+        session->readFor(100);
+        ::kill(server_, SIGSTOP);
+        session->send("t");
+        ASSERT_TRUE(session->waitForText("KEY 2 CHARACTER")) << "a tone waited on the stopped server";
+        session->readFor(300);
+        const auto sent = Clock::now();
+        if (*c.typed != '\0') session->send(c.typed);
+        if (c.signalNumber != 0) session->signal(c.signalNumber);
+        EXPECT_EQ(describeStatus(session->waitForExit(5)), exitWith(c.exitStatus));
+        EXPECT_LE(millisecondsSince(sent), leaveWithin.count());
+        EXPECT_EQ(session->sttySettings(), before);
+        expectGivenBack(*session);
+        session.reset();
+        ::kill(server_, SIGCONT);
+    }
 }
 
 TEST_F(TerminalTest, ATooSmallWindowShowsANoticeAndTheGameWaitsUntilItGrows) {
