@@ -138,13 +138,14 @@ class WaysOut(game.GameTest):
     def test_no_descriptors_to_spare_says_what_failed(self):
         cases = [(5, "triviast: cannot keep standard error: Too many open files\n")]
         # The sanitizers' runtime checks memory through a pipe of its own: under
-        # them the game cannot run at all with only four descriptors.
+        # them the game cannot run at all with only four descriptors (and their
+        # leak check at the end wants more still).
         with open(game.PROGRAM, "rb") as f:
             if b"__asan_init" not in f.read():
                 cases.append((4, "triviast: cannot make the signal pipe: Too many open files\n"))
         for limit, message in cases:
             with self.subTest(limit=limit):
-                self.start_program(self.wrapper('ulimit -n %d\nexec "$GAME"' % limit))
+                self.start_program(self.wrapper('ulimit -n %d\nASAN_OPTIONS=detect_leaks=0 exec "$GAME"' % limit))
                 self.assertEqual(self.term.exit_status(), 1)
                 self.assertEqual(self.term.stderr(), message)
                 self.assertTerminalGivenBack()

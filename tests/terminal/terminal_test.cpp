@@ -327,6 +327,7 @@ TEST(TerminalStart, WithoutDescriptorsToSpareSaysWhatFailedAndLeavesTheTerminalA
         SCOPED_TRACE(c.limit);
         PtyOptions options;
         options.openFilesLimit = c.limit;  // the standard three, and a pipe needs two more
+        options.environment = {"ASAN_OPTIONS=detect_leaks=0"};  // the leak check needs descriptors too
         PtySession session(demo, options);
         EXPECT_EQ(describeStatus(session.waitForExit()), exitWith(1));
         EXPECT_EQ(session.output, c.message);
