@@ -183,9 +183,9 @@ sigset_t stopSignalSet() {
 }
 
 // A descriptor of our own above the standard three, close-on-exec; the original
-// is closed.
+// is closed. A failure (-1) passes through with its errno.
 int aboveStandard(int fd) {
-    if (fd > STDERR_FILENO) return fd;
+    if (fd < 0 || fd > STDERR_FILENO) return fd;
     const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
     const int error = errno;
     ::close(fd);

@@ -210,7 +210,9 @@ class WaysOut(game.GameTest):
     def test_with_sound_off_it_opens_only_its_terminal_and_libraries_and_writes_no_file(self):
         trace = os.path.join(self.script_dir, "trace")
         player = self.start_program(self.wrapper(
-            'exec strace -f -qq -y -o %s -e trace=%%file,%%desc,%%process "$GAME"' % trace))
+            # (A sanitizer build's leak check cannot work under ptrace.)
+            'ASAN_OPTIONS=detect_leaks=0 exec strace -f -qq -y -o %s -e trace=%%file,%%desc,%%process "$GAME"'
+            % trace))
         player.setup(["Ann"], sound="n")
         player.play_game(answer_right=lambda round_number, _: round_number % 3 == 0)
         status, _ = player.stop()
