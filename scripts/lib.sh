@@ -8,7 +8,11 @@ build_packages=(build-essential cmake pkg-config libasound2-dev)
 # Packages the package check needs: cpack's dpkg-shlibdeps runs `file` on the game.
 package_packages=(dpkg-dev file tmux man-db groff-base gzip)
 # Packages the tests and benchmarks need besides.
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev tmux python3 man-db "${package_packages[@]}")
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev tmux python3 man-db strace pulseaudio libasound2-plugins
+               "${package_packages[@]}")
+# Packages scripts/fuzz needs besides: clang, and libFuzzer with the sanitizer
+# runtimes (libclang-rt-dev names the default clang's on Debian 12 and 13).
+fuzz_packages=(clang libclang-rt-dev)
 # The second compiler of the build matrix.
 matrix_packages=(clang)
 # Packages the web build needs (Debian's Emscripten brings clang, lld, binaryen

@@ -19,6 +19,7 @@
 // cursor, and only printable characters are written.
 
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -33,8 +34,7 @@ inline constexpr std::string_view autowrapOff = "\x1B[?7l";
 inline constexpr std::string_view autowrapOn = "\x1B[?7h";
 inline constexpr std::string_view showCursor = "\x1B[?25h";
 
-// The pieces of the parameterised sequences, for code that must not allocate (the
-// emergency restore in a signal handler writes them with digits of its own).
+// The pieces of the parameterised sequences.
 inline constexpr std::string_view sequenceStart = "\x1B[";
 inline constexpr char parameterSeparator = ';';
 inline constexpr char cursorToEnd = 'H';
@@ -64,23 +64,33 @@ inline constexpr std::array<std::uint8_t, 16> ansiTextColours{
 inline constexpr std::array<std::uint8_t, 8> ansiBackgroundColours{40, 44, 42, 46, 41, 45, 43, 47};
 static_assert(ansiTextColours.size() == 16 && ansiBackgroundColours.size() == 8);
 
+// The digits of a value (0 and up; below 0 is taken as 0) at `at`, which has room
+// for decimalRoom bytes; returns the end. std::to_chars takes no lock and
+// allocates nothing, so the emergency restore in a signal handler uses this too.
+inline constexpr std::size_t decimalRoom = 10;
+inline char* putDecimal(char* at, int value) {
+    return std::to_chars(at, at + decimalRoom, value < 0 ? 0 : value).ptr;
+}
+
 inline void appendDecimal(std::string& out, int value) {
-    char digits[12];
-    int count = 0;
-    unsigned magnitude = value < 0 ? 0U : static_cast<unsigned>(value);
-    do {
-        digits[count++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    while (count > 0) out.push_back(digits[--count]);
+    char digits[decimalRoom];
+    out.append(digits, putDecimal(digits, value));
+}
+
+// ESC [ row ; column H at `at`, with room for cursorToRoom bytes; returns the end.
+inline constexpr std::size_t cursorToRoom = sequenceStart.size() + 2 * decimalRoom + 2;
+inline char* putCursorTo(char* at, int row, int column) {
+    for (const char c : sequenceStart) *at++ = c;
+    at = putDecimal(at, row);
+    *at++ = parameterSeparator;
+    at = putDecimal(at, column);
+    *at++ = cursorToEnd;
+    return at;
 }
 
 inline void appendCursorTo(std::string& out, int row, int column) {
-    out += sequenceStart;
-    appendDecimal(out, row);
-    out.push_back(parameterSeparator);
-    appendDecimal(out, column);
-    out.push_back(cursorToEnd);
+    char sequence[cursorToRoom];
+    out.append(sequence, putCursorTo(sequence, row, column));
 }
 
 inline void appendForward(std::string& out, int columns) {

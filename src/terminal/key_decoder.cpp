@@ -5,6 +5,23 @@ namespace triviast {
 namespace {
 
 constexpr unsigned char escapeByte = 0x1B;
+constexpr unsigned char bellByte = 0x07;
+constexpr unsigned char stringTerminator = 0x9C;  // ST in 8 bits; ESC \ in 7
+
+// What follows ESC to open a string: OSC, DCS, SOS, PM, APC.
+constexpr bool opensString(unsigned char byte) {
+    return byte == ']' || byte == 'P' || byte == 'X' || byte == '^' || byte == '_';
+}
+constexpr bool isContinuation(unsigned char byte) {
+    return byte >= 0x80 && byte <= 0xBF;
+}
+// How many continuation bytes a UTF-8 lead byte announces; 0 for any other byte.
+constexpr int continuationsOf(unsigned char byte) {
+    return byte >= 0xC2 && byte <= 0xDF   ? 1
+           : byte >= 0xE0 && byte <= 0xEF ? 2
+           : byte >= 0xF0 && byte <= 0xF4 ? 3
+                                          : 0;
+}
 
 constexpr bool isParameterOrIntermediate(unsigned char byte) {
     return byte >= 0x20 && byte <= 0x3F;
@@ -61,6 +78,9 @@ void KeyDecoder::complete() {
         case State::Csi:
         case State::LinuxFunction:
         case State::Ss3:
+        case State::String:
+        case State::StringEscape:
+        case State::Mouse:
             emit(plainKey(KeyKind::Special));
             break;
         case State::Utf8:
@@ -83,6 +103,8 @@ void KeyDecoder::step(unsigned char byte) {
                 sequenceHasBody_ = false;
             } else if (byte == 'O') {
                 state_ = State::Ss3;
+            } else if (opensString(byte)) {
+                startString();
             } else if (byte == escapeByte) {
                 // Esc pressed twice: the first is alone, the second waits for what follows.
                 emit(plainKey(KeyKind::Escape));
@@ -104,6 +126,12 @@ void KeyDecoder::step(unsigned char byte) {
                 sequenceHasBody_ = true;
                 return;
             }
+            if (byte == 'M' && !sequenceHasBody_) {
+                state_ = State::Mouse;  // ESC [ M: an X10 mouse report's three bytes follow
+                mouseBytesLeft_ = 3;
+                mouseAfterLead_ = false;
+                return;
+            }
             emit(plainKey(KeyKind::Special));
             state_ = State::Ground;
             // A byte that cannot belong to the sequence ends it and counts by itself.
@@ -117,6 +145,23 @@ void KeyDecoder::step(unsigned char byte) {
             emit(plainKey(KeyKind::Special));
             state_ = State::Ground;
             if (!isFinal(byte)) ground(byte);
+            return;
+
+        case State::String:
+            stringByte(byte);
+            return;
+
+        case State::StringEscape:
+            emit(plainKey(KeyKind::Special));
+            state_ = State::Ground;
+            if (byte == '\\') return;  // ST: the end of the string
+            // Cut off by a new sequence: the string was one key, the ESC starts the next.
+            state_ = State::Escape;
+            if (byte != escapeByte) step(byte);
+            return;
+
+        case State::Mouse:
+            mouseByte(byte);
             return;
 
         case State::Utf8:
@@ -163,8 +208,68 @@ void KeyDecoder::ground(unsigned char byte) {
         emit(characterKey(byte));
     } else if (isUtf8Lead(byte)) {
         startUtf8(byte, false);
+    } else if (!controlFunction(byte)) {
+        emit(plainKey(KeyKind::Invalid));  // a stray continuation, another C1, or F5..FF
+    }
+}
+
+// The 8-bit forms of CSI, SS3 and the string openers; false for any other byte.
+bool KeyDecoder::controlFunction(unsigned char byte) {
+    if (byte == 0x9B) {
+        state_ = State::Csi;
+        sequenceHasBody_ = false;
+    } else if (byte == 0x8F) {
+        state_ = State::Ss3;
+    } else if (byte == 0x90 || byte == 0x98 || byte == 0x9D || byte == 0x9E || byte == 0x9F) {
+        startString();
     } else {
-        emit(plainKey(KeyKind::Invalid));  // a stray continuation, C0, C1 or F5..FF
+        return false;
+    }
+    return true;
+}
+
+void KeyDecoder::startString() {
+    state_ = State::String;
+    stringBytes_ = 0;
+    stringContinuations_ = 0;
+}
+
+void KeyDecoder::stringByte(unsigned char byte) {
+    if (byte == escapeByte) {
+        state_ = State::StringEscape;
+        return;
+    }
+    bool ends = byte == bellByte;
+    if (stringContinuations_ > 0 && isContinuation(byte)) {
+        --stringContinuations_;  // a piece of a character in the payload, whatever its value
+    } else {
+        stringContinuations_ = continuationsOf(byte);
+        ends = ends || byte == stringTerminator;
+    }
+    if (ends || ++stringBytes_ > maxStringBytes) {
+        emit(plainKey(KeyKind::Special));
+        state_ = State::Ground;
+    }
+}
+
+// Each of the three values is one byte from 0x20 up, or in the UTF-8 form a lead
+// byte and its continuation. A control byte cannot be one: the report was cut short.
+void KeyDecoder::mouseByte(unsigned char byte) {
+    const bool continuation = mouseAfterLead_ && isContinuation(byte);
+    mouseAfterLead_ = false;
+    if (!continuation) {
+        if (mouseBytesLeft_ == 0 || byte < 0x20) {
+            emit(plainKey(KeyKind::Special));
+            state_ = State::Ground;
+            ground(byte);
+            return;
+        }
+        --mouseBytesLeft_;
+        mouseAfterLead_ = byte >= 0xC2 && byte <= 0xDF;
+    }
+    if (mouseBytesLeft_ == 0 && !mouseAfterLead_) {
+        emit(plainKey(KeyKind::Special));
+        state_ = State::Ground;
     }
 }
 

@@ -12,7 +12,21 @@
 //     surrogate, a character cut short) is one Invalid key;
 //   - CR and LF are Enter, and CR LF together is one Enter (a pasted line end);
 //   - Esc alone cannot be told from the start of a sequence until a short time
-//     passes with no further byte: then it is an Escape key.
+//     passes with no further byte: then it is an Escape key;
+//   - a terminal's string (OSC ESC ], DCS ESC P, SOS ESC X, PM ESC ^, APC ESC _,
+//     or their 8-bit forms) is one Special key, payload and all. It ends with BEL
+//     or ST (ESC \, or 0x9C where that byte is not inside a UTF-8 character of the
+//     payload), or is cut off: by the timeout, by an ESC that starts something
+//     else (the string is one key, then that sequence another), or after
+//     maxStringBytes, so that a string never ended cannot take the keys after it
+//     for more than a moment;
+//   - a mouse report is one Special key: SGR (ESC [ < ... M or m) and the
+//     urxvt form are ordinary sequences; X10 (ESC [ M and three bytes, each of
+//     them two in the UTF-8 form) is taken whole, and a control byte cuts it short;
+//   - the 8-bit controls: CSI (0x9B) and SS3 (0x8F) start their sequences as
+//     ESC [ and ESC O do, the string openers start strings, any other C1 byte
+//     (never a piece of a UTF-8 character, which the decoder takes first) is one
+//     Invalid key.
 
 #include <cstdint>
 #include <deque>
@@ -26,6 +40,8 @@ namespace triviast {
 // complete. Long enough for a sequence split by a slow link, short enough not to
 // be felt when Esc is pressed alone.
 inline constexpr int escapeTimeoutMilliseconds = 60;
+// The longest string payload taken whole; far more than any reply a game asks for.
+inline constexpr int maxStringBytes = 4096;
 
 class KeyDecoder {
 public:
@@ -50,11 +66,18 @@ private:
         LinuxFunction,  // after ESC [ [: one more byte ends it
         Ss3,            // after ESC O
         Utf8,           // inside a multi-byte character (after ESC too: Alt with that character)
+        String,         // inside an OSC, DCS, SOS, PM or APC string
+        StringEscape,   // an ESC inside a string: ST if a backslash follows
+        Mouse,          // the three bytes of an X10 mouse report after ESC [ M
     };
 
     void step(unsigned char byte);
     void ground(unsigned char byte);
     void startUtf8(unsigned char lead, bool alt);
+    void startString();
+    void stringByte(unsigned char byte);
+    void mouseByte(unsigned char byte);
+    bool controlFunction(unsigned char byte);
     void emit(Key key) { keys_.push_back(key); }
     void complete();  // what waits becomes its key (the timeout passed)
 
@@ -65,6 +88,10 @@ private:
     unsigned char lowest_ = 0x80;  // allowed range of the next continuation byte
     unsigned char highest_ = 0xBF;
     char32_t codePoint_ = 0;
+    int stringBytes_ = 0;               // payload bytes of the string so far
+    int stringContinuations_ = 0;       // continuation bytes owed to a UTF-8 character in it
+    int mouseBytesLeft_ = 0;            // values of the X10 report still to come
+    bool mouseAfterLead_ = false;       // the last value was a UTF-8 lead: a continuation may follow
     bool afterCarriageReturn_ = false;  // a LF right after CR is the same Enter
     int idleMilliseconds_ = 0;
     std::deque<Key> keys_;

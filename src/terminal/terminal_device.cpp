@@ -3,43 +3,70 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/signalfd.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "terminal/escape_codes.h"
 
 namespace triviast {
-
-// What the signal handlers may touch lives here, at file scope.
 
 namespace {
 
 constexpr int terminalIn = STDIN_FILENO;
 constexpr int terminalOut = STDOUT_FILENO;
 
-// Signals that end the game, suspend it, resume it or resize its window. Their
-// handler only writes the signal's number to the self-pipe; the key read and the
-// waits poll the pipe and act.
-constexpr std::array<int, 7> wakeSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
-// Signals of a crash: the handler gives the terminal back with write and tcsetattr
-// only, then raises the signal again with its default action.
+// Signals that resume the game or resize its window. Their handler only writes the
+// signal's number to the self-pipe; the key read and the waits poll the pipe and
+// act. SIGTSTP has no handler: it is kept blocked, and a signalfd tells the loop
+// that one waits (see suspend()).
+constexpr std::array<int, 2> wakeSignals{SIGCONT, SIGWINCH};
+// Signals whose default would end the program, besides the crashes and the
+// real-time signals (SIGRTMIN to SIGRTMAX, numbers known only at run time). Their
+// handler writes to the self-pipe too, and starts the exit timer: the key read
+// leaves at once, and if the program is held elsewhere, the timer ends it.
+constexpr std::array<int, 14> endingSignals{SIGHUP, SIGINT,  SIGQUIT,   SIGTERM, SIGALRM, SIGUSR1, SIGUSR2,
+                                            SIGIO,  SIGPROF, SIGVTALRM, SIGXCPU, SIGXFSZ, SIGPWR,  SIGSTKFLT};
+// Signals of a crash: the handler gives the terminal back with system calls only,
+// then raises the signal again with its default action.
 constexpr std::array<int, 7> fatalSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+// The exit timer's signal, told from a SIGALRM sent by anyone else by its value.
+constexpr int exitTimerSignal = SIGALRM;
+constexpr int exitTimerMark = 0x7E1E;
+// How long giving the terminal back may wait for room in its output.
+constexpr int restoreWriteMilliseconds = 50;
 
-int signalPipe[2] = {-1, -1};
-termios savedTermios{};
-volatile std::sig_atomic_t terminalRaw = 0;
-volatile std::sig_atomic_t promptRow = 0;  // the last row written; the prompt goes below it
-volatile std::sig_atomic_t deviceOpen = 0;
-int savedStderrFd = -1;
-std::array<struct sigaction, wakeSignals.size()> previousWake{};
-std::array<struct sigaction, fatalSignals.size()> previousFatal{};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handlers use atomics");
+
+// Everything the signal handlers see, in one place; the device keeps no copies.
+struct SignalShared {
+    int pipe[2] = {-1, -1};  // the self-pipe: handlers write signal numbers to [1]
+    termios saved{};         // the terminal's settings, to give back
+    int savedStderr = -1;    // standard error as it was (the crash message goes there)
+    timer_t exitTimer{};
+    std::atomic<int> open{0};       // a device is open
+    std::atomic<int> raw{0};        // the terminal needs giving back
+    std::atomic<int> promptRow{0};  // the last row written; the prompt goes below it
+    std::atomic<int> leaving{-1};   // the status of the way out under way, -1 for none
+};
+SignalShared shared;
+
+std::vector<int> handledEndingSignals() {
+    std::vector<int> all(endingSignals.begin(), endingSignals.end());
+    for (int n = SIGRTMIN; n <= SIGRTMAX; ++n) all.push_back(n);
+    return all;
+}
+// The actions the program had, given back at the end, by signal number.
+std::array<struct sigaction, 65> previousActions{};
 alignas(16) std::array<char, 64 * 1024> alternateStack{};  // for a crash from a stack overflow
 
 constexpr std::string_view notATerminalMessage =
@@ -60,61 +87,110 @@ void appendPiece(char* buffer, std::size_t& length, std::string_view piece) {
     length += piece.size();
 }
 
-// Gives the terminal back: default colours, wrapping, cursor visible and below the
-// last row written, the settings it had. Every way out comes here, the crash
-// handler too, so it uses only write and tcsetattr.
-void restoreTerminal() {
-    if (terminalRaw == 0) return;
+// Gives the terminal back: the settings it had, then default colours, wrapping,
+// cursor visible and below the last row written. Every way out comes here, the
+// signal handlers too, so it uses only system calls, and it cannot hang: the
+// settings come first, and a terminal that takes no output within a moment has
+// what waits for it dropped. Once only, whoever comes first.
+void restoreTerminal(bool dropTypedKeys) {
+    if (shared.raw.exchange(0) == 0) return;
+    while (::tcsetattr(terminalIn, TCSANOW, &shared.saved) != 0 && errno == EINTR) {
+    }
+    if (dropTypedKeys) ::tcflush(terminalIn, TCIFLUSH);
     char buffer[64];
     std::size_t length = 0;
     appendPiece(buffer, length, escape::resetColours);
     appendPiece(buffer, length, escape::autowrapOn);
     appendPiece(buffer, length, escape::showCursor);
-    const int row = promptRow;
-    appendPiece(buffer, length, escape::sequenceStart);
-    char digits[4];
-    int count = 0;
-    for (int value = row > 0 ? row : 1; value > 0 && count < 4; value /= 10)
-        digits[count++] = static_cast<char>('0' + value % 10);
-    while (count > 0) buffer[length++] = digits[--count];
-    buffer[length++] = escape::parameterSeparator;
-    buffer[length++] = '1';
-    buffer[length++] = escape::cursorToEnd;
+    const int row = shared.promptRow;
+    length = static_cast<std::size_t>(escape::putCursorTo(buffer + length, row > 0 ? row : 1, 1) - buffer);
     if (row > 0) appendPiece(buffer, length, "\r\n");
     appendPiece(buffer, length, escape::eraseBelow);
+    pollfd out{terminalOut, POLLOUT, 0};
+    if (::poll(&out, 1, restoreWriteMilliseconds) <= 0) ::tcflush(terminalOut, TCOFLUSH);
     writeFully(terminalOut, buffer, length);
-    ::tcsetattr(terminalIn, TCSANOW, &savedTermios);
-    terminalRaw = 0;
+}
+
+void startExitTimer() {
+    itimerspec when{};
+    when.it_value.tv_nsec = static_cast<long>(exitLimitMilliseconds) * 1'000'000;
+    ::timer_settime(shared.exitTimer, 0, &when, nullptr);
+}
+
+void writeSignalByte(int signalNumber) {
+    const auto byte = static_cast<unsigned char>(signalNumber);
+    [[maybe_unused]] const ssize_t written = ::write(shared.pipe[1], &byte, 1);
 }
 
 void onWakeSignal(int signalNumber) {
     const int savedErrno = errno;
-    const auto byte = static_cast<unsigned char>(signalNumber);
-    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+    writeSignalByte(signalNumber);
+    errno = savedErrno;
+}
+
+void onEndingSignal(int signalNumber, siginfo_t* info, void*) {
+    const int savedErrno = errno;
+    if (signalNumber == exitTimerSignal && info != nullptr && info->si_code == SI_TIMER &&
+        info->si_value.sival_int == exitTimerMark) {
+        // The way out under way did not end in time: it ends here.
+        const int status = shared.leaving.load();
+        restoreTerminal(status != 0);
+        ::_exit(status < 0 ? 1 : status);
+    }
+    int none = -1;
+    if (shared.leaving.compare_exchange_strong(none, 128 + signalNumber)) startExitTimer();
+    writeSignalByte(signalNumber);
     errno = savedErrno;
 }
 
 void onFatalSignal(int signalNumber) {
-    restoreTerminal();
+    restoreTerminal(true);
     constexpr std::string_view message = "triviast: crashed; the terminal is given back\n";
-    if (savedStderrFd >= 0) writeFully(savedStderrFd, message.data(), message.size());
+    if (shared.savedStderr >= 0) writeFully(shared.savedStderr, message.data(), message.size());
     // The handler was reset to the default on entry (SA_RESETHAND).
     ::raise(signalNumber);
 }
 
-void installHandler(int signalNumber, void (*handler)(int), int flags, struct sigaction* previous) {
+void installHandler(int signalNumber, void (*handler)(int), int flags) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = flags;
-    ::sigaction(signalNumber, &action, previous);
+    ::sigaction(signalNumber, &action, nullptr);
 }
 
-void setDefaultAction(int signalNumber) {
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(signalNumber, &action, nullptr);
+void setAction(int signalNumber, void (*handler)(int)) {
+    installHandler(signalNumber, handler, 0);
+}
+
+// Says what could not be made, with the system's reason, and ends; nothing of the
+// terminal has been touched yet.
+[[noreturn]] void cannotStart(std::string_view what, int error) {
+    std::string message = "triviast: cannot ";
+    message += what;
+    message += ": ";
+    message += std::strerror(error);
+    message += "\n";
+    writeFully(STDERR_FILENO, message.data(), message.size());
+    std::exit(1);
+}
+
+sigset_t stopSignalSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTSTP);
+    return set;
+}
+
+// A descriptor of our own above the standard three, close-on-exec; the original
+// is closed. A failure (-1) passes through with its errno.
+int aboveStandard(int fd) {
+    if (fd < 0 || fd > STDERR_FILENO) return fd;
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return moved;
 }
 
 std::int64_t nanosecondsBetween(const timespec& from, const timespec& to) {
@@ -139,8 +215,8 @@ timespec addNanoseconds(timespec time, std::int64_t nanoseconds) {
 TerminalDevice TerminalDevice::open(ToneOutput* tones) {
     const char* term = std::getenv("TERM");
     const bool usable = ::isatty(terminalIn) == 1 && ::isatty(terminalOut) == 1 && term != nullptr &&
-                        *term != '\0' && std::strcmp(term, "dumb") != 0 && deviceOpen == 0 &&
-                        ::tcgetattr(terminalIn, &savedTermios) == 0;
+                        *term != '\0' && std::strcmp(term, "dumb") != 0 && shared.open == 0 &&
+                        ::tcgetattr(terminalIn, &shared.saved) == 0;
     if (!usable) {
         writeFully(STDERR_FILENO, notATerminalMessage.data(), notATerminalMessage.size());
         std::exit(1);
@@ -149,34 +225,75 @@ TerminalDevice TerminalDevice::open(ToneOutput* tones) {
 }
 
 TerminalDevice::TerminalDevice(ToneOutput* tones) : tones_(tones) {
-    if (::pipe2(signalPipe, O_NONBLOCK | O_CLOEXEC) != 0) {
-        writeFully(STDERR_FILENO, notATerminalMessage.data(), notATerminalMessage.size());
-        std::exit(1);
+    // A closed standard error is given /dev/null, so that nothing opened later
+    // (here or in a library) lands on descriptor 2 and is taken for it.
+    if (::fcntl(STDERR_FILENO, F_GETFD) < 0) {
+        const int nowhere = ::open("/dev/null", O_RDWR);
+        if (nowhere >= 0 && nowhere != STDERR_FILENO) {
+            ::dup2(nowhere, STDERR_FILENO);
+            ::close(nowhere);
+        }
     }
-    deviceOpen = 1;
+    int ends[2] = {-1, -1};
+    if (::pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0) cannotStart("make the signal pipe", errno);
+    shared.pipe[0] = aboveStandard(ends[0]);
+    shared.pipe[1] = aboveStandard(ends[1]);
+    if (shared.pipe[0] < 0 || shared.pipe[1] < 0) cannotStart("make the signal pipe", errno);
+    // Messages of libraries (ALSA's among them) must not land on the screen: standard
+    // error goes to /dev/null while the game runs.
+    shared.savedStderr = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    if (shared.savedStderr < 0) cannotStart("keep standard error", errno);
+    const int nowhere = aboveStandard(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+    if (nowhere < 0) cannotStart("open /dev/null", errno);
+    sigevent timerEvent{};
+    timerEvent.sigev_notify = SIGEV_SIGNAL;
+    timerEvent.sigev_signo = exitTimerSignal;
+    timerEvent.sigev_value.sival_int = exitTimerMark;
+    if (::timer_create(CLOCK_MONOTONIC, &timerEvent, &shared.exitTimer) != 0)
+        cannotStart("make the exit timer", errno);
+    sigset_t stopOnly = stopSignalSet();
+    ::pthread_sigmask(SIG_BLOCK, &stopOnly, &maskBefore_);
+    stopSignals_ = aboveStandard(::signalfd(-1, &stopOnly, SFD_NONBLOCK | SFD_CLOEXEC));
+    if (stopSignals_ < 0) {
+        const int error = errno;
+        ::pthread_sigmask(SIG_SETMASK, &maskBefore_, nullptr);
+        cannotStart("watch for the stop signal", error);
+    }
+    shared.leaving = -1;
+    shared.open = 1;
+
     stack_t stack{};
     stack.ss_sp = alternateStack.data();
     stack.ss_size = alternateStack.size();
     ::sigaltstack(&stack, nullptr);
-    for (std::size_t i = 0; i < wakeSignals.size(); ++i)
-        installHandler(wakeSignals[i], onWakeSignal, SA_RESTART, &previousWake[i]);
-    for (std::size_t i = 0; i < fatalSignals.size(); ++i)
-        installHandler(fatalSignals[i], onFatalSignal, SA_RESETHAND | SA_NODEFER | SA_ONSTACK,
-                       &previousFatal[i]);
+    auto keepPrevious = [](int signalNumber) {
+        if (signalNumber < static_cast<int>(previousActions.size()))
+            ::sigaction(signalNumber, nullptr, &previousActions[static_cast<std::size_t>(signalNumber)]);
+    };
+    for (const int n : wakeSignals) {
+        keepPrevious(n);
+        installHandler(n, onWakeSignal, SA_RESTART);
+    }
+    for (const int n : handledEndingSignals()) {
+        keepPrevious(n);
+        struct sigaction action {};
+        action.sa_sigaction = onEndingSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_SIGINFO | SA_RESTART;
+        ::sigaction(n, &action, nullptr);
+    }
+    for (const int n : fatalSignals) {
+        keepPrevious(n);
+        installHandler(n, onFatalSignal, SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
+    }
+    keepPrevious(SIGPIPE);
+    setAction(SIGPIPE, SIG_IGN);
 
     querySize();
     enterRawMode();
 
-    // Messages of libraries (ALSA's among them) must not land on the screen.
-    savedStderr_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-    savedStderrFd = savedStderr_;
-    const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (nowhere >= 0) {
-        ::dup2(nowhere, STDERR_FILENO);
-        ::close(nowhere);
-    }
-
-    open_ = true;
+    ::dup2(nowhere, STDERR_FILENO);
+    ::close(nowhere);
 }
 
 TerminalDevice::~TerminalDevice() {
@@ -184,47 +301,82 @@ TerminalDevice::~TerminalDevice() {
 }
 
 void TerminalDevice::enterRawMode() {
-    termios raw = savedTermios;
+    termios raw = shared.saved;
     raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON | PARMRK);
     raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     // ISIG stays: Ctrl-C, Ctrl-Z and Ctrl-\ still reach the game as signals.
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    ::tcsetattr(terminalIn, TCSANOW, &raw);
-    terminalRaw = 1;
+    int result = 0;
+    while ((result = ::tcsetattr(terminalIn, TCSANOW, &raw)) != 0 && errno == EINTR) {
+    }
+    if (result != 0) {
+        std::string message = "triviast: cannot put the terminal in raw mode: ";
+        message += std::strerror(errno);
+        message += "\n";
+        leave(1, message);
+    }
+    shared.raw = 1;
     writeAll(escape::autowrapOff);
     fullRedraw_ = true;
 }
 
 void TerminalDevice::finish() {
-    if (!open_) return;
-    open_ = false;  // from here on a failing write ends nothing
-    if (usedOwnConsole_) model_ = console_.screen();
-    if (largeEnough()) paintModel();
-    if (tones_ != nullptr) tones_->close();  // lets queued sound play out before the terminal is given back
-    restoreTerminal();
-    for (std::size_t i = 0; i < wakeSignals.size(); ++i)
-        ::sigaction(wakeSignals[i], &previousWake[i], nullptr);
-    for (std::size_t i = 0; i < fatalSignals.size(); ++i)
-        ::sigaction(fatalSignals[i], &previousFatal[i], nullptr);
+    const int status = wayOut(0);
+    if (status > 0) std::exit(status);  // a signal came during the normal end
+}
+
+// Every way out: the last screen, the tones closed, the terminal given back, the
+// program's signal actions and descriptors as they were. Returns the status the
+// program leaves with: the one given, or that of a signal that came first. The
+// exit timer runs meanwhile, so that nothing here can hold the program.
+int TerminalDevice::wayOut(int status) {
+    if (shared.open == 0) return status;
+    int before = -1;
+    if (shared.leaving.compare_exchange_strong(before, status))
+        startExitTimer();
+    else
+        status = before;
+    shared.open = 0;  // from here on a failing write ends nothing
+    model_ = console_.screen();
+    if (shared.raw != 0 && largeEnough()) paintModel();
+    if (tones_ != nullptr) {
+        if (status == 0)
+            tones_->close();  // the last notes may play out, within the limit
+        else
+            tones_->closeAtOnce();
+    }
+    restoreTerminal(status != 0);
+    ::timer_delete(shared.exitTimer);
+    auto givePrevious = [](int n) {
+        if (n < static_cast<int>(previousActions.size()))
+            ::sigaction(n, &previousActions[static_cast<std::size_t>(n)], nullptr);
+    };
+    for (const int n : wakeSignals) givePrevious(n);
+    for (const int n : handledEndingSignals()) givePrevious(n);
+    for (const int n : fatalSignals) givePrevious(n);
+    givePrevious(SIGPIPE);
     stack_t stack{};
     stack.ss_flags = SS_DISABLE;
     ::sigaltstack(&stack, nullptr);
-    ::close(signalPipe[0]);
-    ::close(signalPipe[1]);
-    signalPipe[0] = signalPipe[1] = -1;
-    if (savedStderr_ >= 0) {
-        ::dup2(savedStderr_, STDERR_FILENO);
-        ::close(savedStderr_);
-        savedStderr_ = -1;
-        savedStderrFd = -1;
+    ::close(shared.pipe[0]);
+    ::close(shared.pipe[1]);
+    shared.pipe[0] = shared.pipe[1] = -1;
+    ::close(stopSignals_);
+    stopSignals_ = -1;
+    ::pthread_sigmask(SIG_SETMASK, &maskBefore_, nullptr);  // a stop waiting now takes effect
+    if (shared.savedStderr >= 0) {
+        ::dup2(shared.savedStderr, STDERR_FILENO);
+        ::close(shared.savedStderr);
+        shared.savedStderr = -1;
     }
-    deviceOpen = 0;
+    shared.leaving = -1;
+    return status;
 }
 
 void TerminalDevice::leave(int status, std::string_view message) {
-    finish();
+    status = wayOut(status);
     writeFully(STDERR_FILENO, message.data(), message.size());
     std::exit(status);
 }
@@ -269,8 +421,8 @@ void TerminalDevice::paintModel() {
     fullRedraw_ = false;
     out_.clear();
     painter_.paint(model_, visibleRows(), out_);
-    promptRow = std::min(model_.lastRowWritten, visibleRows());
-    if (!writeAll(out_) && open_) leave(1, "triviast: cannot write to the terminal\n");
+    shared.promptRow = std::min(model_.lastRowWritten, visibleRows());
+    if (!writeAll(out_) && shared.open != 0) leave(1, "triviast: cannot write to the terminal\n");
 }
 
 void TerminalDevice::refresh() {
@@ -286,27 +438,26 @@ void TerminalDevice::refresh() {
         out_ += escape::cursorHome;
         out_ += escape::eraseScreen;
         out_ += windowTooSmallNotice.substr(0, static_cast<std::size_t>(std::max(columns_ - 1, 0)));
-        promptRow = 1;
+        shared.promptRow = 1;
         if (!writeAll(out_)) leave(1, "triviast: cannot write to the terminal\n");
         painter_.invalidate();
-        pollfd wake{signalPipe[0], POLLIN, 0};
-        while (::poll(&wake, 1, -1) < 0 && errno == EINTR) {
+        std::array<pollfd, 2> wake{{{shared.pipe[0], POLLIN, 0}, {stopSignals_, POLLIN, 0}}};
+        while (::poll(wake.data(), wake.size(), -1) < 0 && errno == EINTR) {
         }
         handleSignals();
     }
 }
 
 void TerminalDevice::present(const Screen& screen) {
-    if (!open_) return;
+    if (shared.open == 0) return;
     model_ = screen;
-    usedOwnConsole_ = &screen == &console_.screen();
     refresh();
 }
 
 Key TerminalDevice::nextKey() {
     for (;;) {
         if (decoder_.hasKey()) return decoder_.takeKey();
-        if (!open_) return plainKey(KeyKind::Invalid);
+        if (shared.open == 0) return plainKey(KeyKind::Invalid);
         pump(nullptr);
     }
 }
@@ -320,7 +471,7 @@ void TerminalDevice::stopTone() {
 }
 
 void TerminalDevice::sleepMilliseconds(int milliseconds) {
-    if (!open_) return;
+    if (shared.open == 0) return;
     milliseconds = std::max(milliseconds, 0);
     const timespec deadline = addNanoseconds(monotonicNow(), std::int64_t{milliseconds} * 1'000'000);
     if (tones_ != nullptr) tones_->advance(milliseconds);
@@ -360,7 +511,8 @@ bool TerminalDevice::pump(const timespec* deadline) {
             std::max<std::int64_t>(std::int64_t{untilEscape} * 1'000'000 - waitedNanoseconds_, 0);
         timeout = timeout < 0 ? escapeTimeout : std::min(timeout, escapeTimeout);
     }
-    std::array<pollfd, 2> watched{{{terminalIn, POLLIN, 0}, {signalPipe[0], POLLIN, 0}}};
+    std::array<pollfd, 3> watched{
+        {{terminalIn, POLLIN, 0}, {shared.pipe[0], POLLIN, 0}, {stopSignals_, POLLIN, 0}}};
     const timespec wait = addNanoseconds(timespec{}, std::max<std::int64_t>(timeout, 0));
     const int ready = ::ppoll(watched.data(), watched.size(), timeout < 0 ? nullptr : &wait, nullptr);
     noteTimePassed(now, monotonicNow());
@@ -368,7 +520,7 @@ bool TerminalDevice::pump(const timespec* deadline) {
         if (errno == EINTR) return true;
         leave(1, "triviast: cannot read the terminal\n");
     }
-    if (watched[1].revents != 0) {
+    if (watched[1].revents != 0 || watched[2].revents != 0) {
         handleSignals();
         if (fullRedraw_) refresh();
     }
@@ -400,12 +552,10 @@ void TerminalDevice::handleSignals() {
     auto drain = [&] {
         std::array<unsigned char, 64> bytes{};
         ssize_t count = 0;
-        while ((count = ::read(signalPipe[0], bytes.data(), bytes.size())) > 0) {
+        while ((count = ::read(shared.pipe[0], bytes.data(), bytes.size())) > 0) {
             for (ssize_t i = 0; i < count; ++i) {
                 const int signalNumber = bytes[static_cast<std::size_t>(i)];
-                if (signalNumber == SIGTSTP)
-                    stop = true;
-                else if (signalNumber == SIGCONT)
+                if (signalNumber == SIGCONT)
                     resume = true;
                 else if (signalNumber == SIGWINCH)
                     resize = true;
@@ -416,6 +566,8 @@ void TerminalDevice::handleSignals() {
     };
     drain();
     if (ending != 0) leave(128 + ending);
+    pollfd waiting{stopSignals_, POLLIN, 0};
+    stop = ::poll(&waiting, 1, 0) == 1;
     if (stop) {
         suspend();
         drain();  // the SIGCONT that woke us, and whatever came while stopped
@@ -429,11 +581,16 @@ void TerminalDevice::handleSignals() {
     }
 }
 
+// Stops the program as SIGTSTP's default does, with the terminal given back. The
+// SIGTSTP waits, blocked, until the terminal is given back; then it is let through
+// with its default action. A SIGCONT that comes meanwhile makes the kernel drop
+// the waiting stop, so a stop and a continue in quick succession leave the game
+// running, whichever comes to the program first.
 void TerminalDevice::suspend() {
-    restoreTerminal();
-    setDefaultAction(SIGTSTP);
-    ::raise(SIGTSTP);  // stopped here until fg
-    installHandler(SIGTSTP, onWakeSignal, SA_RESTART, nullptr);
+    restoreTerminal(true);
+    const sigset_t stopOnly = stopSignalSet();
+    ::pthread_sigmask(SIG_UNBLOCK, &stopOnly, nullptr);  // stopped here until fg, if it still stands
+    ::pthread_sigmask(SIG_BLOCK, &stopOnly, nullptr);
 }
 
 }  // namespace triviast

@@ -9,11 +9,29 @@
 //
 // The terminal is given back as it was (its settings, default colours, cursor
 // visible, the prompt below the last row written) on every way out: the normal end,
-// Ctrl-C (exit status 130), SIGTERM (143), SIGHUP (129), SIGQUIT (131), the end of
-// input (1), and as far as it can be done, a crash (the signal is raised again).
+// the end of input (1), every signal whose default would end the program (128 plus
+// its number: Ctrl-C 130, SIGTERM 143, SIGHUP 129, SIGQUIT 131, SIGUSR1, SIGALRM,
+// SIGXCPU, the real-time signals...), and as far as it can be done, a crash (the
+// signal is raised again). After a signal, keys typed and not yet read are
+// dropped, so that the shell does not get them. SIGPIPE is ignored: a sound device
+// that dies is a silent device, not the end of the game.
+//
+// No way out waits long on the tones: a signal drops what is queued
+// (ToneOutput::closeAtOnce), and every way out, the normal end too, is over within
+// exitLimitMilliseconds of its start; past that the terminal is given back from
+// a timer and the program ends there, with the status it was leaving with.
+//
 // Ctrl-Z suspends with the terminal given back; after fg the screen is drawn anew.
+// A SIGCONT that comes hard on the heels of the SIGTSTP, before the stop took
+// effect, cancels it: the game never stays stopped with nobody to wake it. (For
+// that SIGTSTP is blocked while the device is open; threads made meanwhile, and
+// programs they start, inherit the block.)
+//
+// Standard error may be closed at the start; the descriptors the device opens never
+// take 0, 1 or 2.
 
 #include <array>
+#include <csignal>
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -34,20 +52,31 @@ namespace triviast {
 inline constexpr int smallestColumns = 80;
 inline constexpr int smallestRows = 24;
 inline constexpr std::string_view windowTooSmallNotice = "PLEASE ENLARGE THE WINDOW TO 80x24";
+// The longest any way out takes, from the signal (or the normal end's start) to the
+// program's end.
+inline constexpr int exitLimitMilliseconds = 150;
 
 class TerminalDevice final : public ConsoleDevice {
 public:
     // The terminal console on standard input and output. When either is not a
     // terminal, or TERM is unset or "dumb", says so in one line on standard error
     // and exits with status 1, leaving the terminal untouched. One at a time.
+    // When something it needs cannot be made (the signal pipe, the exit timer, the
+    // terminal's raw mode), says what in one line and exits with status 1.
     static TerminalDevice open(ToneOutput* tones = nullptr);
     ~TerminalDevice() override;
+    // The console points back at the device: it stays where it was made. (open()
+    // returns a prvalue, so no move is needed.)
+    TerminalDevice(TerminalDevice&&) = delete;
+    TerminalDevice& operator=(TerminalDevice&&) = delete;
 
     // The console the game draws on. At the end its last screen stays visible, even
     // what was drawn after the last key read or wait.
     Console& console() { return console_; }
-    // Shows the console's last screen and gives the terminal back; the destructor
-    // does it too. Afterwards the device does nothing.
+    // Shows the console's last screen, lets the tones play out (within the exit
+    // limit) and gives the terminal back; the destructor does it too. Afterwards the
+    // device does nothing. A signal that came meanwhile ends the program with its
+    // status instead.
     void finish();
 
     void present(const Screen& screen) override;
@@ -63,7 +92,7 @@ private:
     explicit TerminalDevice(ToneOutput* tones);
 
     void enterRawMode();
-    void giveBackTerminal();
+    int wayOut(int status);
     void paintModel();
     void refresh();
     bool pump(const timespec* deadline);
@@ -79,7 +108,6 @@ private:
 
     Console console_{*this};
     Screen model_;  // the screen last presented: what every redraw draws
-    bool usedOwnConsole_ = true;
     ScreenPainter painter_;
     KeyDecoder decoder_;
     ToneOutput* tones_ = nullptr;  // none: silent
@@ -88,9 +116,8 @@ private:
     int columns_ = screenColumns;
     int rows_ = screenRows;
     bool fullRedraw_ = true;
-    bool open_ = false;
-    bool inputAlive_ = true;
-    int savedStderr_ = -1;
+    int stopSignals_ = -1;   // a signalfd, readable while a SIGTSTP waits
+    sigset_t maskBefore_{};  // the signal mask before SIGTSTP was blocked
 };
 
 }  // namespace triviast

@@ -1,8 +1,9 @@
 """Keys a player should not press, pressed at every prompt and in names: arrows
 and function keys, a lone Esc, Alt with a key, control keys, a paste of 200
 characters (bracketed or not), UTF-8 the screen can and cannot show, bytes that
-are not UTF-8. Every one is refused or dropped whole, the screen stays exactly as
-it must be, and the game goes on."""
+are not UTF-8, and what a terminal sends besides keys (replies to queries,
+mouse reports, 8-bit controls). Every one is refused or dropped whole, the
+screen stays exactly as it must be, and the game goes on."""
 
 import game
 import terminal
@@ -87,6 +88,18 @@ def garbage(accepted):
         Garbage("surrogate", raw(b"\xed\xa0\x80"), [None, None, None]),
         Garbage("UTF-8 cut short", raw(b"\xe4\xb8"), [None], times_out=True),
         Garbage("UTF-8 cut by a letter", raw(b"\xc3k"), [None, "k"]),
+        # What terminals send besides keys: replies to queries, and mouse reports
+        # an earlier program left on. Each is one key without a character.
+        Garbage("OSC title reply", raw(b"\x1b]0;title\x07"), [None]),
+        Garbage("OSC 11 colour reply", raw(b"\x1b]11;rgb:0000/0000/0000\x1b\\"), [None]),
+        Garbage("DCS reply", raw(b"\x1bP1$r0m\x1b\\"), [None]),
+        Garbage("DCS b", raw(b"\x1bPb\x1b\\"), [None]),
+        Garbage("APC reply", raw(b"\x1b_Gi=1;OK\x1b\\"), [None]),
+        Garbage("8-bit OSC reply", raw(b"\x9d11;rgb:ffff/ffff/ffff\x9c"), [None]),
+        Garbage("X10 mouse click", raw(b"\x1b[M !!"), [None]),
+        Garbage("UTF-8 mouse click", raw(b"\x1b[M \xc3\x80\xc2\xa0"), [None]),
+        Garbage("SGR mouse click", raw(b"\x1b[<0;12;5M"), [None]),
+        Garbage("8-bit CSI arrow", raw(b"\x9bA"), [None]),
         Garbage("paste of 200 characters", lambda term: term.paste(text), paste_keys(text)),
         Garbage("bracketed paste of 200 characters",
                 raw(b"\x1b[200~" + text.encode() + b"\x1b[201~"), [None] + paste_keys(text) + [None]),

@@ -153,15 +153,115 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"StrayContinuationBytes", {{"\x80\xBF"}}, {invalid, invalid}},
         DecodeCase{"OverlongTwoByte", {{"\xC0\x80\xC1\xBF"}}, {invalid, invalid, invalid, invalid}},
         DecodeCase{"OverlongThreeByte", {{"\xE0\x80\xAF"}}, {invalid, invalid, invalid}},
-        DecodeCase{"OverlongFourByte", {{"\xF0\x8F\xBF\xBF"}}, {invalid, invalid, invalid, invalid}},
+        // A byte of the C1 range that cannot go on the character is a control of its own:
+        // here 8F is SS3 (BF cannot end it), and 90 below opens a string.
+        DecodeCase{"OverlongFourByte", {{"\xF0\x8F\xBF\xBF"}}, {invalid, special, invalid, invalid}},
         DecodeCase{"Surrogate", {{"\xED\xA0\x80"}}, {invalid, invalid, invalid}},
-        DecodeCase{"PastTheLastCodePoint", {{"\xF4\x90\x80\x80"}}, {invalid, invalid, invalid, invalid}},
+        DecodeCase{"PastTheLastCodePoint", {{"\xF4\x90\x80\x80", timeout}}, {invalid, special}},
         DecodeCase{"BytesNeverInUtf8", {{"\xF5\xFE\xFF"}}, {invalid, invalid, invalid}},
-        DecodeCase{"EightBitCsiIsNotASequence",
-                   {{"\x9B"
-                     "A"}},
-                   {invalid, ch('A')}}),
+        DecodeCase{"OtherC1BytesAreOneInvalidKeyEach", {{"\x85\x9C\x80"}}, {invalid, invalid, invalid}}),
     [](const ::testing::TestParamInfo<DecodeCase>& test) { return std::string(test.param.name); });
+
+// What terminals send besides keys: replies to queries (strings), mouse reports
+// left on by an earlier program, and the 8-bit forms of the controls. Each is one
+// key without a character, and nothing of it comes out as a character.
+INSTANTIATE_TEST_SUITE_P(
+    RepliesAndReports, KeyDecoderTable,
+    ::testing::Values(
+        DecodeCase{"OscTitleEndedByBel",
+                   {{"\x1B]0;title\x07"
+                     "x"}},
+                   {special, ch('x')}},
+        DecodeCase{"OscColourReplyEndedBySt",
+                   {{"\x1B]11;rgb:0000/0000/0000\x1B\\"
+                     "y"}},
+                   {special, ch('y')}},
+        DecodeCase{"DcsReplies", {{"\x1BP1$r0m\x1B\\\x1BPb\x1B\\"}}, {special, special}},
+        DecodeCase{
+            "ApcPmAndSos", {{"\x1B_Gi=1;OK\x1B\\\x1B^pm\x1B\\\x1BXsos\x07"}}, {special, special, special}},
+        DecodeCase{"EightBitOpenersAndTerminator",
+                   {{"\x9D"
+                     "0;t\x9C\x90"
+                     "1$r\x9C\x9F"
+                     "a\x9C\x98"
+                     "b\x9C\x9E"
+                     "c\x9C"}},
+                   {special, special, special, special, special}},
+        DecodeCase{"SevenBitOpenerEightBitTerminator", {{"\x1B]0;t\x9C"}}, {special}},
+        // U+011C is C4 9C: its second byte is no terminator.
+        DecodeCase{"Utf8InThePayloadKeepsItsBytes",
+                   {{"\x1B]2;\xC4\x9C"
+                     "x\xE2\x82\x9C\x07"
+                     "z"}},
+                   {special, ch('z')}},
+        DecodeCase{"ControlBytesInThePayload",
+                   {{"\x1B]0;a\rb\tc\x01\x7F\x07"
+                     "d"}},
+                   {special, ch('d')}},
+        DecodeCase{"StringSplitAcrossReads",
+                   {{"\x1B]0;ti", quick}, {"tle\x1B", quick}, {"\\q"}},
+                   {special, ch('q')}},
+        DecodeCase{"StringCutOffByTheTimeout", {{"\x1B]0;tit", timeout}, {"a"}}, {special, ch('a')}},
+        DecodeCase{
+            "StringEndingInEscCutOffByTheTimeout", {{"\x1BPx\x1B", timeout}, {"a"}}, {special, ch('a')}},
+        DecodeCase{"StringCutOffByANewSequence",
+                   {{"\x1B]0;ti\x1B[A\x1BPq\x1B\x1B"}, {"[B"}},
+                   {special, special, special, special}},
+        DecodeCase{"AltWithAStringOpenerAlone", {{"\x1B]", timeout}, {"\x1BP", timeout}}, {special, special}},
+        DecodeCase{"X10MouseReport",
+                   {{"\x1B[M !!"
+                     "a"}},
+                   {special, ch('a')}},
+        DecodeCase{"X10MouseReportOfAFarCell",
+                   {{"\x1B[M#\xFF\xF0"
+                     "a"}},
+                   {special, ch('a')}},
+        DecodeCase{"Utf8MouseReport",
+                   {{"\x1B[M \xC3\x80\xC2\xA0"
+                     "a"}},
+                   {special, ch('a')}},
+        DecodeCase{"Utf8MouseReportEndingInALead", {{"\x1B[M  \xC4", timeout}}, {special}},
+        DecodeCase{
+            "MouseReportSplitAcrossReads", {{"\x1B[M", quick}, {" !", quick}, {"!b"}}, {special, ch('b')}},
+        DecodeCase{"MouseReportCutShortByTheTimeout", {{"\x1B[M ", timeout}, {"a"}}, {special, ch('a')}},
+        DecodeCase{"MouseReportCutShortByASequence", {{"\x1B[M \x1B[A"}}, {special, special}},
+        DecodeCase{"SgrAndUrxvtMouseReportsAreSequences",
+                   {{"\x1B[<0;12;5M\x1B[<0;12;5m\x1B[32;12;5M"
+                     "a"}},
+                   {special, special, special, ch('a')}},
+        DecodeCase{"EightBitCsi",
+                   {{"\x9B"
+                     "A\x9B"
+                     "1;5C\x9B"
+                     "200~"
+                     "x"}},
+                   {special, special, special, ch('x')}},
+        DecodeCase{"EightBitSs3", {{"\x8FP\x8F", timeout}}, {special, special}},
+        DecodeCase{"EightBitCsiStartsAnewInsideASequence",
+                   {{"\x1B[1\x9B"
+                     "B"}},
+                   {special, special}},
+        DecodeCase{"EightBitCsiAfterACharacterCutShort",
+                   {{"\xE0\x9B"
+                     "A"}},
+                   {invalid, special}},
+        DecodeCase{
+            "ContinuationByteInACharacterIsNoControl", {{"\xC4\x9B\xC2\x9B"}}, {ch(U'\u011B'), unprintable}}),
+    [](const ::testing::TestParamInfo<DecodeCase>& test) { return std::string(test.param.name); });
+
+// A string never ended cannot hold the keys after it for long, even without a
+// pause: past maxStringBytes it is over.
+TEST(KeyDecoder, AStringLongerThanTheBoundIsCutOff) {
+    const std::string endless = "\x1B]" + std::string(maxStringBytes, 'A');
+    KeyDecoder decoder;
+    decoder.feed(endless);
+    EXPECT_FALSE(decoder.hasKey()) << "a string within the bound is still being read";
+    decoder.feed("xy");
+    ASSERT_EQ(decoder.keysReady(), 2U);
+    EXPECT_EQ(decoder.takeKey(), special);
+    EXPECT_EQ(decoder.takeKey(), ch('y'));
+    EXPECT_EQ(decoder.millisecondsUntilTimeout(), -1);
+}
 
 TEST(KeyDecoder, TellsHowLongAnUnfinishedSequenceWaits) {
     KeyDecoder decoder;
@@ -211,6 +311,16 @@ const Token tokens[] = {
     {"\x1B[[B", special},
     {"\x1Bq", special},
     {"\x1B\xC3\xA9", special},
+    {"\x1B]0;t\xC3\xA9\x07", special},
+    {"\x1BP1$r0m\x1B\\", special},
+    {"\x9D"
+     "11;rgb:0/0/0\x9C",
+     special},
+    {"\x1B[M !!", special},
+    {"\x1B[M \xC3\x80!", special},
+    {"\x9B"
+     "A",
+     special},
 };
 
 // Random streams of whole keys, cut into random reads: every key comes out once,

@@ -56,11 +56,17 @@ PtySession::PtySession(const std::string& program, const PtyOptions& options)
     for (const std::string& argument : options.arguments) launch.strings.push_back(argument);
     for (std::string& s : launch.strings) launch.argv.push_back(s.data());
     launch.argv.push_back(nullptr);
+    auto overridden = [&options](std::string_view variable) {
+        if (variable.starts_with("TERM=")) return true;
+        for (const std::string& set : options.environment)
+            if (variable.starts_with(set.substr(0, set.find('=') + 1))) return true;
+        return false;
+    };
     for (char** variable = environ; *variable != nullptr; ++variable) {
-        if (std::string_view(*variable).substr(0, 5) != "TERM=")
-            launch.environmentStrings.emplace_back(*variable);
+        if (!overridden(*variable)) launch.environmentStrings.emplace_back(*variable);
     }
     if (options.term) launch.environmentStrings.push_back("TERM=" + *options.term);
+    for (const std::string& variable : options.environment) launch.environmentStrings.push_back(variable);
     for (std::string& s : launch.environmentStrings) launch.envp.push_back(s.data());
     launch.envp.push_back(nullptr);
 
@@ -83,8 +89,19 @@ PtySession::PtySession(const std::string& program, const PtyOptions& options)
             const int nowhere = ::open("/dev/null", O_WRONLY);
             ::dup2(nowhere, STDOUT_FILENO);
         }
+        // Only the standard three, as from a terminal window: whatever the test runner
+        // left open does not reach the program (the pid pipe closes on exec).
+        const auto pidOut = static_cast<unsigned>(pidPipe[1]);
+        if (pidOut > 3) ::close_range(3, pidOut - 1, 0);
+        ::close_range(pidOut + 1, ~0U, 0);
+        if (options.standardErrorClosed) ::close(STDERR_FILENO);
         rlimit noCore{0, 0};
         ::setrlimit(RLIMIT_CORE, &noCore);
+        if (options.openFilesLimit > 0) {
+            const auto limit = static_cast<rlim_t>(options.openFilesLimit);
+            rlimit files{limit, limit};
+            ::setrlimit(RLIMIT_NOFILE, &files);
+        }
         if (!options.asJob) {
             const pid_t self = ::getpid();
             [[maybe_unused]] auto written = ::write(pidPipe[1], &self, sizeof self);
@@ -243,6 +260,22 @@ long PtySession::cpuTicks() const {
     const auto fields = statFields(programPid);
     if (fields.size() < 13) return -1;
     return std::stol(fields[11]) + std::stol(fields[12]);  // utime and stime, fields 14 and 15
+}
+
+int PtySession::unreadInput() const {
+    termios raw = settings();
+    ::cfmakeraw(&raw);
+    ::tcsetattr(slave_, TCSANOW, &raw);
+    int count = 0;
+    ::ioctl(slave_, FIONREAD, &count);
+    return count;
+}
+
+std::string PtySession::descriptorTarget(int fd) const {
+    const std::string path = "/proc/" + std::to_string(programPid) + "/fd/" + std::to_string(fd);
+    char target[512];
+    const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
+    return length > 0 ? std::string(target, static_cast<std::size_t>(length)) : std::string();
 }
 
 void PtySession::hangUp() {

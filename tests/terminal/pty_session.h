@@ -27,6 +27,10 @@ struct PtyOptions {
     bool asJob = false;
     bool standardInputFromNull = false;  // not a terminal
     bool standardOutputToNull = false;   // not a terminal
+    bool standardErrorClosed = false;
+    int openFilesLimit = 0;  // RLIMIT_NOFILE for the program; 0 leaves it
+    // Variables set for the program besides the test's own environment.
+    std::vector<std::string> environment{};
 };
 
 class PtySession {
@@ -56,6 +60,11 @@ public:
     [[nodiscard]] long cpuTicks() const;
     // Closes our side of the pty: the program's terminal hangs up.
     void hangUp();
+    // Bytes typed at the terminal that nobody has read; only once the program has
+    // ended (it puts the terminal in raw mode to count them).
+    [[nodiscard]] int unreadInput() const;
+    // Where the program's descriptor points, as /proc shows it ("" if not open).
+    [[nodiscard]] std::string descriptorTarget(int fd) const;
 
     pid_t programPid = -1;
     std::string initialSettings;  // stty -g before the program started

@@ -8,7 +8,8 @@
 // row 9 and shows it on row 10 as "LINE [text]", w waits 300 ms and W 10 s (row 11
 // says how long it took), c writes one letter in each of the 16 colours on row 13,
 // s writes a text with an escape sequence in it on row 14, e writes to standard
-// error (and at the end, once the terminal is given back, again), t sounds a tone.
+// error (and at the end, once the terminal is given back, again), t sounds a tone,
+// j sounds one through a 2 s wait, as long as a jingle.
 // "terminal_demo echo N" only echoes, and ends after N keys.
 
 #include <chrono>
@@ -125,6 +126,10 @@ int run(int argc, char** argv) {
         } else if (key == triviast::characterKey(U't')) {
             console.startTone(880);
             console.waitMilliseconds(30);
+            console.stopTone();
+        } else if (key == triviast::characterKey(U'j')) {
+            console.startTone(660);
+            waitAndTell(console, 2000);
             console.stopTone();
         }
     }

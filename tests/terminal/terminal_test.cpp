@@ -2,14 +2,21 @@
 // of its own, the tests type at it, signal it, resize its window, and look at the
 // bytes it writes through a VtScreen that knows only the console's own sequences.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "terminal/key_decoder.h"
 #include "terminal/pty_session.h"
@@ -19,6 +26,15 @@ namespace triviast {
 namespace {
 
 constexpr const char* demo = TERMINAL_DEMO;
+
+using Clock = std::chrono::steady_clock;
+// Every way out is over within exitLimitMilliseconds; the tests allow more, for a
+// loaded machine and for their own polling.
+constexpr auto leaveWithin = std::chrono::milliseconds(exitLimitMilliseconds + 350);
+
+long long millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
 
 std::string describeStatus(const std::optional<int>& status) {
     if (!status) return "still running after the time allowed (killed)";
@@ -110,27 +126,39 @@ TEST_P(EndingTest, EndsWithItsStatusAndGivesTheTerminalBack) {
         ASSERT_TRUE(session->waitForText("KEY 1 CHARACTER"));
         session->readFor(100);
     }
+    const auto sent = Clock::now();
     if (!c.typed.empty()) session->send(c.typed);
     if (c.signalNumber != 0) session->signal(c.signalNumber);
     // Well inside the 10 s wait: signals are handled while the program waits.
     EXPECT_EQ(describeStatus(session->waitForExit(5)), exitWith(c.exitStatus));
+    EXPECT_LE(millisecondsSince(sent), leaveWithin.count());
     EXPECT_EQ(session->sttySettings(), before);
     expectGivenBack(*session);
     EXPECT_EQ(session->screen.rowText(1), "TERMINAL DEMO");
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminal, EndingTest,
-                         ::testing::Values(EndingCase{"CtrlC", "\x03", 0, false, 130},
-                                           EndingCase{"CtrlBackslash", "\x1C", 0, false, 131},
-                                           EndingCase{"Sigint", "", SIGINT, false, 130},
-                                           EndingCase{"Sigterm", "", SIGTERM, false, 143},
-                                           EndingCase{"Sighup", "", SIGHUP, false, 129},
-                                           EndingCase{"Sigquit", "", SIGQUIT, false, 131},
-                                           EndingCase{"CtrlCDuringAWait", "\x03", 0, true, 130},
-                                           EndingCase{"SigtermDuringAWait", "", SIGTERM, true, 143}),
-                         [](const ::testing::TestParamInfo<EndingCase>& test) {
-                             return std::string(test.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, EndingTest,
+    ::testing::Values(
+        EndingCase{"CtrlC", "\x03", 0, false, 130}, EndingCase{"CtrlBackslash", "\x1C", 0, false, 131},
+        EndingCase{"Sigint", "", SIGINT, false, 130}, EndingCase{"Sigterm", "", SIGTERM, false, 143},
+        EndingCase{"Sighup", "", SIGHUP, false, 129}, EndingCase{"Sigquit", "", SIGQUIT, false, 131},
+        EndingCase{"CtrlCDuringAWait", "\x03", 0, true, 130},
+        EndingCase{"SigtermDuringAWait", "", SIGTERM, true, 143},
+        // Every other signal whose default ends a program.
+        EndingCase{"Sigusr1", "", SIGUSR1, false, 128 + SIGUSR1},
+        EndingCase{"Sigusr2DuringAWait", "", SIGUSR2, true, 128 + SIGUSR2},
+        EndingCase{"Sigalrm", "", SIGALRM, false, 128 + SIGALRM},
+        EndingCase{"Sigvtalrm", "", SIGVTALRM, false, 128 + SIGVTALRM},
+        EndingCase{"Sigprof", "", SIGPROF, false, 128 + SIGPROF},
+        EndingCase{"Sigxcpu", "", SIGXCPU, false, 128 + SIGXCPU},
+        EndingCase{"SigxfszDuringAWait", "", SIGXFSZ, true, 128 + SIGXFSZ},
+        EndingCase{"Sigstkflt", "", SIGSTKFLT, false, 128 + SIGSTKFLT},
+        EndingCase{"Sigpwr", "", SIGPWR, false, 128 + SIGPWR},
+        EndingCase{"Sigio", "", SIGIO, false, 128 + SIGIO},
+        EndingCase{"FirstRealTime", "", SIGRTMIN, false, 128 + SIGRTMIN},
+        EndingCase{"LastRealTimeDuringAWait", "", SIGRTMAX, true, 128 + SIGRTMAX}),
+    [](const ::testing::TestParamInfo<EndingCase>& test) { return std::string(test.param.name); });
 
 struct CrashCase {
     const char* name;
@@ -161,6 +189,30 @@ INSTANTIATE_TEST_SUITE_P(Terminal, CrashTest,
                          [](const ::testing::TestParamInfo<CrashCase>& test) {
                              return std::string(test.param.name);
                          });
+
+TEST_F(TerminalTest, SigpipeIsIgnored) {
+    start();
+    session->signal(SIGPIPE);
+    session->readFor(100);
+    session->send("a");
+    ASSERT_TRUE(session->waitForText("KEY 1 CHARACTER")) << "the program did not live through SIGPIPE";
+    session->send("q");
+    EXPECT_EQ(describeStatus(session->waitForExit()), exitWith(0));
+    EXPECT_EQ(session->sttySettings(), before);
+}
+
+// Keys typed but never read would reach the shell: a signal's way out drops them.
+TEST_F(TerminalTest, KeysNotYetReadAreDroppedWhenASignalEndsTheProgram) {
+    start();
+    session->resize(60, 20);  // too small: the program reads no keys until it grows
+    ASSERT_TRUE(session->waitForText(windowTooSmallNotice));
+    session->send("abc");
+    session->readFor(100);
+    session->signal(SIGTERM);
+    EXPECT_EQ(describeStatus(session->waitForExit(5)), exitWith(143));
+    EXPECT_EQ(session->sttySettings(), before);
+    EXPECT_EQ(session->unreadInput(), 0);
+}
 
 TEST_F(TerminalTest, AHangUpEndsTheProgramInsteadOfLooping) {
     start();
@@ -199,6 +251,268 @@ TEST_F(TerminalTest, CtrlZSuspendsWithTheTerminalGivenBackAndFgRedrawsTheWholeSc
     EXPECT_EQ(describeStatus(session->waitForExit()), exitWith(0));
     EXPECT_EQ(session->sttySettings(), before);
     expectGivenBack(*session);
+}
+
+// A program that sends SIGTSTP and SIGCONT a moment apart: whichever the order in
+// which the program gets to them, it ends up running, its screen drawn again.
+TEST_F(TerminalTest, AStopAndAContinueInQuickSuccessionAlwaysLeaveItRunningAndRedrawn) {
+    PtyOptions options;
+    options.asJob = true;
+    start(options);
+    std::mt19937 random(11);
+    constexpr int trials = 400;
+    for (int trial = 0; trial < trials; ++trial) {
+        session->screen.wipe();
+        session->signal(SIGTSTP);
+        // Mostly too close for the program to act on the stop; sometimes not.
+        const auto gap = std::chrono::microseconds(trial % 8 == 0   ? 3000
+                                                   : trial % 4 == 0 ? 0
+                                                                    : random() % 120);
+        const auto until = Clock::now() + gap;
+        while (Clock::now() < until) {
+        }
+        session->signal(SIGCONT);
+        ASSERT_TRUE(session->waitForText("TERMINAL DEMO", 5))
+            << "trial " << trial << " with a gap of " << gap.count() << " us: state "
+            << session->processState();
+        session->readFor(2);  // a second redraw of the same trial is not taken for the next one's
+        ASSERT_NE(session->processState(), 'T')
+            << "trial " << trial << " with a gap of " << gap.count() << " us";
+    }
+    session->readFor(50);
+    EXPECT_NE(session->processState(), 'T');
+    expectRawMode(session->settings());
+    session->send("a");
+    ASSERT_TRUE(session->waitForText("KEY 1 CHARACTER"));
+    session->send("q");
+    EXPECT_EQ(describeStatus(session->waitForExit()), exitWith(0));
+    EXPECT_EQ(session->sttySettings(), before);
+}
+
+// Started with standard error closed: the program still runs as usual, waits
+// without spinning, and its own descriptors keep off 0, 1 and 2.
+TEST_F(TerminalTest, WorksWithStandardErrorClosed) {
+    PtyOptions options;
+    options.standardErrorClosed = true;
+    start(options);
+    EXPECT_EQ(session->descriptorTarget(2), "/dev/null");
+    EXPECT_EQ(session->descriptorTarget(0).substr(0, 9), "/dev/pts/");
+    EXPECT_EQ(session->descriptorTarget(1).substr(0, 9), "/dev/pts/");
+    const long ticks = session->cpuTicks();
+    session->readFor(1000);
+    EXPECT_LE(session->cpuTicks() - ticks, 2) << "CPU used while waiting for a key";
+    session->send("a");
+    ASSERT_TRUE(session->waitForText("KEY 1 CHARACTER"));
+    session->send("\x03");
+    EXPECT_EQ(describeStatus(session->waitForExit(5)), exitWith(130));
+    EXPECT_EQ(session->sttySettings(), before);
+    expectGivenBack(*session);
+}
+
+// Too few descriptors for what the program must make: it says which, in one line,
+// and leaves the terminal alone. (The sanitizers' runtime checks memory through a
+// pipe of its own, so under them the program cannot run at all with only four.)
+TEST(TerminalStart, WithoutDescriptorsToSpareSaysWhatFailedAndLeavesTheTerminalAlone) {
+    struct Case {
+        int limit;
+        const char* message;
+    };
+#if defined(__SANITIZE_ADDRESS__)
+    const Case cases[] = {{5, "triviast: cannot keep standard error: Too many open files\r\n"}};
+#else
+    const Case cases[] = {{4, "triviast: cannot make the signal pipe: Too many open files\r\n"},
+                          {5, "triviast: cannot keep standard error: Too many open files\r\n"}};
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        PtyOptions options;
+        options.openFilesLimit = c.limit;  // the standard three, and a pipe needs two more
+        options.environment = {"ASAN_OPTIONS=detect_leaks=0"};  // the leak check needs descriptors too
+        PtySession session(demo, options);
+        EXPECT_EQ(describeStatus(session.waitForExit()), exitWith(1));
+        EXPECT_EQ(session.output, c.message);
+        EXPECT_EQ(session.sttySettings(), session.initialSettings);
+    }
+}
+
+// The sound device through ALSA's file plugin, set by a private configuration:
+// output that stalls (a FIFO nobody reads: opening it never returns) or a pipe
+// whose reader dies. Neither may hold the program or end it.
+class SoundDeviceTest : public TerminalTest {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/triviast-sound-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        directory_ = pattern;
+    }
+    void TearDown() override {
+        session.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(directory_, ignored);
+    }
+    void startWithDevice(const std::string& file) {
+        const std::filesystem::path configuration = directory_ / "asound.conf";
+        std::ofstream(configuration) << "pcm.!default {\n  type file\n  slave.pcm { type null }\n  file \""
+                                     << file << "\"\n  format \"raw\"\n}\n";
+        PtyOptions options;
+        options.environment = {"ALSA_CONFIG_PATH=" + configuration.string()};
+        start(options);
+    }
+    void startStalled() {
+        const std::filesystem::path fifo = directory_ / "stalled";
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        startWithDevice(fifo.string());
+    }
+    std::filesystem::path directory_;
+};
+
+TEST_F(SoundDeviceTest, AStalledDeviceHoldsNoWayOut) {
+    struct Case {
+        const char* name;
+        std::string_view typed;
+        int signalNumber;
+        int exitStatus;
+    };
+    for (const Case& c : {Case{"the normal end", "q", 0, 0}, Case{"Ctrl-C", "\x03", 0, 130},
+                          Case{"SIGTERM", "", SIGTERM, 143}, Case{"SIGHUP", "", SIGHUP, 129}}) {
+        SCOPED_TRACE(c.name);
+        if (session) {
+            session.reset();
+            std::filesystem::remove(directory_ / "stalled");
+        }
+        startStalled();
+        session->send("t");  // the first tone: the audio thread is held opening the device
+        ASSERT_TRUE(session->waitForText("KEY 1 CHARACTER"));
+        session->readFor(200);
+        const auto sent = Clock::now();
+        if (!c.typed.empty()) session->send(c.typed);
+        if (c.signalNumber != 0) session->signal(c.signalNumber);
+        EXPECT_EQ(describeStatus(session->waitForExit(5)), exitWith(c.exitStatus));
+        EXPECT_LE(millisecondsSince(sent), leaveWithin.count());
+        EXPECT_EQ(session->sttySettings(), before);
+        expectGivenBack(*session);
+        EXPECT_EQ(session->screen.rowText(1), "TERMINAL DEMO");
+    }
+}
+
+TEST_F(SoundDeviceTest, ADeviceThatDiesIsSilentAndTheProgramGoesOn) {
+    startWithDevice("|head -c 2000 > /dev/null");
+    for (int tone = 1; tone <= 4; ++tone) {
+        session->send("t");
+        ASSERT_TRUE(session->waitForText("KEY " + std::to_string(tone) + " CHARACTER"))
+            << "tone " << tone << ": " << describeStatus(session->waitForExit(0));
+        session->readFor(150);
+    }
+    const auto sent = Clock::now();
+    session->send("q");
+    EXPECT_EQ(describeStatus(session->waitForExit(5)), exitWith(0));
+    EXPECT_LE(millisecondsSince(sent), leaveWithin.count());
+    EXPECT_EQ(session->sttySettings(), before);
+    expectGivenBack(*session);
+}
+
+// A real sound server of the test's own: PulseAudio with a null sink on a private
+// socket, reached through ALSA's pulse plugin. It plays at the pace of a real
+// device, so queued sound takes real time; stopped with SIGSTOP, every call into
+// it stalls.
+class PulseAudioTest : public TerminalTest {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/triviast-pulse-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        directory_ = pattern;
+        const std::string socket = (directory_ / "socket").string();
+        const std::string runtime = (directory_ / "runtime").string();
+        const std::string home = directory_.string();
+        server_ = ::fork();
+        ASSERT_GE(server_, 0);
+        if (server_ == 0) {
+            ::setenv("PULSE_RUNTIME_PATH", runtime.c_str(), 1);
+            ::setenv("HOME", home.c_str(), 1);
+            const int nowhere = ::open("/dev/null", O_RDWR);
+            ::dup2(nowhere, STDOUT_FILENO);
+            ::dup2(nowhere, STDERR_FILENO);
+            const std::string protocol = "module-native-protocol-unix socket=" + socket + " auth-anonymous=1";
+            ::execlp("pulseaudio", "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+                     "--disable-shm=yes", "-L", "module-null-sink", "-L", protocol.c_str(),
+                     static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        while (!std::filesystem::exists(socket) && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_TRUE(std::filesystem::exists(socket)) << "the sound server did not start";
+        const std::filesystem::path configuration = directory_ / "asound.conf";
+        std::ofstream(configuration) << "pcm.!default { type pulse server \"unix:" << socket
+                                     << "\" }\nctl.!default { type pulse server \"unix:" << socket
+                                     << "\" }\n";
+        options_.environment = {"ALSA_CONFIG_PATH=" + configuration.string()};
+    }
+    void TearDown() override {
+        session.reset();
+        if (server_ > 0) {
+            ::kill(server_, SIGCONT);
+            ::kill(server_, SIGKILL);
+            ::waitpid(server_, nullptr, 0);
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(directory_, ignored);
+    }
+
+    std::filesystem::path directory_;
+    pid_t server_ = -1;
+    PtyOptions options_;
+};
+
+// A signal during a long tone drops what is queued instead of playing it out.
+TEST_F(PulseAudioTest, ASignalDuringATuneLeavesAtOnce) {
+    for (const auto& [name, typed, signalNumber, status] :
+         {std::tuple{"Ctrl-C", "\x03", 0, 130}, std::tuple{"SIGTERM", "", SIGTERM, 143}}) {
+        SCOPED_TRACE(name);
+        start(options_);
+        session->send("j");  // a tone through a 2 s wait: all of it queued at once
+        session->readFor(300);
+        const auto sent = Clock::now();
+        if (*typed != '\0') session->send(typed);
+        if (signalNumber != 0) session->signal(signalNumber);
+        EXPECT_EQ(describeStatus(session->waitForExit(5)), exitWith(status));
+        EXPECT_LE(millisecondsSince(sent), leaveWithin.count());
+        EXPECT_EQ(session->sttySettings(), before);
+        expectGivenBack(*session);
+        session.reset();
+    }
+}
+
+// The server stopped: whatever the audio thread is in (a write, a drain, a drop)
+// waits on it for ever. No way out may wait with it.
+TEST_F(PulseAudioTest, AStoppedServerHoldsNoWayOut) {
+    struct Case {
+        const char* name;
+        const char* typed;
+        int signalNumber;
+        int exitStatus;
+    };
+    for (const Case& c : {Case{"the normal end", "q", 0, 0}, Case{"Ctrl-C", "\x03", 0, 130},
+                          Case{"SIGTERM", "", SIGTERM, 143}}) {
+        SCOPED_TRACE(c.name);
+        start(options_);
+        session->send("t");  // the stream is open and playing
+        ASSERT_TRUE(session->waitForText("KEY 1 CHARACTER"));
+        session->readFor(100);
+        ::kill(server_, SIGSTOP);
+        session->send("t");
+        ASSERT_TRUE(session->waitForText("KEY 2 CHARACTER")) << "a tone waited on the stopped server";
+        session->readFor(300);
+        const auto sent = Clock::now();
+        if (*c.typed != '\0') session->send(c.typed);
+        if (c.signalNumber != 0) session->signal(c.signalNumber);
+        EXPECT_EQ(describeStatus(session->waitForExit(5)), exitWith(c.exitStatus));
+        EXPECT_LE(millisecondsSince(sent), leaveWithin.count());
+        EXPECT_EQ(session->sttySettings(), before);
+        expectGivenBack(*session);
+        session.reset();
+        ::kill(server_, SIGCONT);
+    }
 }
 
 TEST_F(TerminalTest, ATooSmallWindowShowsANoticeAndTheGameWaitsUntilItGrows) {

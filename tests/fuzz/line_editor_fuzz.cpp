@@ -1,0 +1,82 @@
+// libFuzzer target: the console's line editor and text writer on the test console,
+// then the screen painted as the terminal console paints it, and read back by a
+// terminal that knows only the console's own sequences. What must hold for every
+// input:
+//   - no cell of the screen holds anything but a character a cell can show (no
+//     ESC, no C0 or C1 control, no DEL), whatever was typed or written;
+//   - a line read holds at most the characters asked for, each a cell character;
+//   - what the painter sends is only the console's own sequences and printable
+//     text: the reading terminal finds nothing else, and shows the same cells.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "console/key.h"
+#include "support/test_device.h"
+#include "terminal/escape_codes.h"
+#include "terminal/key_decoder.h"
+#include "terminal/screen_painter.h"
+#include "terminal/vt_screen.h"
+
+namespace {
+
+using namespace triviast;
+
+void require(bool holds) {
+    if (!holds) std::abort();
+}
+
+// The characters of UTF-8 text, each checked as it is read; -1 for broken text.
+int cellCharacters(std::string_view text) {
+    KeyDecoder decoder;
+    decoder.feed(text);
+    decoder.elapse(escapeTimeoutMilliseconds);
+    int count = 0;
+    while (decoder.hasKey()) {
+        const Key key = decoder.takeKey();
+        if (!key.hasCharacter() || !isCellCharacter(key.character)) return -1;
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) return 0;
+    const int maxCharacters = 1 + data[0] % 40;
+    const int column = 1 + data[1] % 82;
+    const std::string_view input(reinterpret_cast<const char*>(data + 2), size - 2);
+
+    TestConsole test;
+    Console& console = test.console;
+    console.moveCursor(column, 1 + static_cast<int>(size % 25));
+    test.type(input);
+    test.type("\r");
+    while (test.device.keysLeft() > 0) {
+        const std::string line = console.readLine(maxCharacters);
+        const int characters = cellCharacters(line);
+        require(characters >= 0 && characters <= maxCharacters);
+        console.moveCursor(column, 1 + static_cast<int>(line.size() % 25));
+        console.writeText(line);
+    }
+    console.moveCursor(1 + static_cast<int>(size % 80), 25);
+    console.writeText(input);
+
+    const Screen& screen = console.screen();
+    for (const Cell& cell : screen.cells) require(isCellCharacter(cell.character));
+
+    ScreenPainter painter;
+    std::string out(escape::autowrapOff);
+    painter.paint(screen, screenRows, out);
+    VtScreen terminal(screenColumns, screenRows);
+    terminal.feed(out);
+    require(terminal.problems.empty());
+    for (int row = 1; row <= screenRows; ++row)
+        for (int c = 1; c <= screenColumns; ++c)
+            require(terminal.at(c, row).character == screen.at(c, row).character);
+    return 0;
+}
