@@ -4,7 +4,7 @@
 triviast_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # Packages the game needs to build and run.
-build_packages=(build-essential cmake pkg-config libasound2-dev)
+build_packages=(build-essential cmake pkg-config libasound2-dev libncurses-dev)
 # Packages the tests and benchmarks need besides.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev tmux python3 man-db)
 

@@ -1,6 +1,7 @@
 #include "terminal/terminal_device.h"
 
 #include <fcntl.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -14,6 +15,7 @@
 #include <cstring>
 
 #include "terminal/escape_codes.h"
+#include "terminal/terminal_capabilities.h"
 
 namespace triviast {
 
@@ -164,6 +166,14 @@ TerminalDevice::TerminalDevice(ToneOutput* tones) : tones_(tones) {
         installHandler(fatalSignals[i], onFatalSignal, SA_RESETHAND | SA_NODEFER | SA_ONSTACK,
                        &previousFatal[i]);
 
+    // Keys come and characters go in the locale's character set (the program's entry
+    // set it from the environment); UTF-8 is decoded and encoded here, others by the
+    // C library.
+    const bool utf8 = std::strcmp(::nl_langinfo(CODESET), "UTF-8") == 0;
+    decoder_.setCharacterSet(utf8 ? CharacterSet::Utf8 : CharacterSet::Locale);
+    localeCharacters_ = !utf8;
+    backColourErase_ = terminalErasesInBackgroundColour();
+
     querySize();
     enterRawMode();
 
@@ -264,12 +274,28 @@ int TerminalDevice::visibleRows() const {
     return std::min(rows_, screenRows);
 }
 
+// The screen sits in the middle of a larger window; in one of 80 columns and 24 or
+// 25 rows it fills it from the top left.
+ScreenPainter::Terminal TerminalDevice::placement() const {
+    ScreenPainter::Terminal terminal;
+    terminal.backColourErase = backColourErase_;
+    terminal.localeCharacters = localeCharacters_;
+    terminal.windowColumns = columns_;
+    terminal.windowRows = rows_;
+    terminal.originColumn = columns_ > screenColumns ? (columns_ - screenColumns) / 2 + 1 : 1;
+    terminal.originRow = rows_ > screenRows ? (rows_ - screenRows) / 2 + 1 : 1;
+    return terminal;
+}
+
 void TerminalDevice::paintModel() {
+    const ScreenPainter::Terminal terminal = placement();
+    painter_.setTerminal(terminal);
     if (fullRedraw_) painter_.invalidate();
     fullRedraw_ = false;
     out_.clear();
     painter_.paint(model_, visibleRows(), out_);
-    promptRow = std::min(model_.lastRowWritten, visibleRows());
+    const int lastRow = std::min(model_.lastRowWritten, visibleRows());
+    promptRow = lastRow > 0 ? lastRow + terminal.originRow - 1 : 0;
     if (!writeAll(out_) && open_) leave(1, "triviast: cannot write to the terminal\n");
 }
 
@@ -279,8 +305,10 @@ void TerminalDevice::refresh() {
             paintModel();
             return;
         }
-        // Too small: a notice, and the game waits (keys stay in the terminal's queue)
-        // until a resize, or another signal, says to look again.
+        // Too small: a notice, and the game waits until a resize, or another signal,
+        // says to look again. Keys typed meanwhile were typed at no screen of the
+        // game: they are dropped, those typed before it are kept.
+        keepTypedKeys();
         out_.clear();
         out_ += escape::resetColours;
         out_ += escape::cursorHome;
@@ -289,11 +317,34 @@ void TerminalDevice::refresh() {
         promptRow = 1;
         if (!writeAll(out_)) leave(1, "triviast: cannot write to the terminal\n");
         painter_.invalidate();
-        pollfd wake{signalPipe[0], POLLIN, 0};
-        while (::poll(&wake, 1, -1) < 0 && errno == EINTR) {
+        std::array<pollfd, 2> watched{{{signalPipe[0], POLLIN, 0}, {terminalIn, POLLIN, 0}}};
+        while (::poll(watched.data(), watched.size(), -1) < 0 && errno == EINTR) {
         }
-        handleSignals();
+        if ((watched[1].revents & POLLIN) != 0) {
+            readInput();
+        } else if ((watched[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+            leave(1, "triviast: the terminal has gone (end of input)\n");
+        }
+        if (watched[0].revents != 0) handleSignals();
+        readPendingInput();
+        decoder_.dropKeys();
     }
+}
+
+// Whatever the terminal has sent so far, read without waiting.
+void TerminalDevice::readPendingInput() {
+    for (;;) {
+        pollfd in{terminalIn, POLLIN, 0};
+        if (::poll(&in, 1, 0) <= 0 || (in.revents & POLLIN) == 0) return;
+        readInput();
+    }
+}
+
+// Keys typed up to now, at a screen the player could see, are kept for later reads
+// apart from the decoder, whose keys the next wait or notice drops.
+void TerminalDevice::keepTypedKeys() {
+    readPendingInput();
+    while (decoder_.hasKey()) typed_.push_back(decoder_.takeKey());
 }
 
 void TerminalDevice::present(const Screen& screen) {
@@ -305,6 +356,11 @@ void TerminalDevice::present(const Screen& screen) {
 
 Key TerminalDevice::nextKey() {
     for (;;) {
+        if (!typed_.empty()) {
+            const Key key = typed_.front();
+            typed_.pop_front();
+            return key;
+        }
         if (decoder_.hasKey()) return decoder_.takeKey();
         if (!open_) return plainKey(KeyKind::Invalid);
         pump(nullptr);
@@ -324,8 +380,14 @@ void TerminalDevice::sleepMilliseconds(int milliseconds) {
     milliseconds = std::max(milliseconds, 0);
     const timespec deadline = addNanoseconds(monotonicNow(), std::int64_t{milliseconds} * 1'000'000);
     if (tones_ != nullptr) tones_->advance(milliseconds);
+    // Keys typed during a wait (a jingle, the fanfare) would act on a screen the
+    // player has not seen yet: only those typed before it are kept.
+    keepTypedKeys();
     while (pump(&deadline)) {
+        decoder_.dropKeys();
     }
+    readPendingInput();
+    decoder_.dropKeys();
 }
 
 std::uint64_t TerminalDevice::timeOfDayNanoseconds() {

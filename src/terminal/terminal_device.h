@@ -12,10 +12,12 @@
 // Ctrl-C (exit status 130), SIGTERM (143), SIGHUP (129), SIGQUIT (131), the end of
 // input (1), and as far as it can be done, a crash (the signal is raised again).
 // Ctrl-Z suspends with the terminal given back; after fg the screen is drawn anew.
+// In a window larger than 80x25 the screen is drawn in its middle.
 
 #include <array>
 #include <cstdint>
 #include <ctime>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,8 +56,9 @@ public:
     Key nextKey() override;
     void startTone(int frequency) override;
     void stopTone() override;
-    // A wait to a deadline on the monotonic clock. Keys typed meanwhile are kept for
-    // later reads, and signals are handled as in a key read.
+    // A wait to a deadline on the monotonic clock. Keys typed before it are kept for
+    // later reads, keys typed meanwhile are dropped (the screen that will ask for
+    // them is not showing yet), and signals are handled as in a key read.
     void sleepMilliseconds(int milliseconds) override;
     std::uint64_t timeOfDayNanoseconds() override;
 
@@ -64,7 +67,10 @@ private:
 
     void enterRawMode();
     void giveBackTerminal();
+    [[nodiscard]] ScreenPainter::Terminal placement() const;
     void paintModel();
+    void readPendingInput();
+    void keepTypedKeys();
     void refresh();
     bool pump(const timespec* deadline);
     void readInput();
@@ -82,12 +88,15 @@ private:
     bool usedOwnConsole_ = true;
     ScreenPainter painter_;
     KeyDecoder decoder_;
+    std::deque<Key> typed_;        // keys typed before a wait or a notice, read before the decoder's
     ToneOutput* tones_ = nullptr;  // none: silent
     std::string out_;
     std::int64_t waitedNanoseconds_ = 0;  // waited for input, not yet told to the decoder
     int columns_ = screenColumns;
     int rows_ = screenRows;
     bool fullRedraw_ = true;
+    bool backColourErase_ = false;
+    bool localeCharacters_ = false;
     bool open_ = false;
     bool inputAlive_ = true;
     int savedStderr_ = -1;

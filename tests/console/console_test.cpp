@@ -131,8 +131,8 @@ TEST_F(ConsoleTest, WriteNumberIsPlainDecimal) {
 }
 
 TEST_F(ConsoleTest, NothingButCellCharactersReachesTheScreen) {
-    // Controls, an escape sequence, a broken UTF-8 byte and a wide character all
-    // become blanks; a two-byte letter is one cell.
+    // Controls, an escape sequence and a broken UTF-8 byte become blanks; a two-byte
+    // letter is one cell, a wide character two.
     console.writeText(
         "A\x1B[2JB\tC\xFF"
         "D\xC3\xA9"
@@ -140,8 +140,9 @@ TEST_F(ConsoleTest, NothingButCellCharactersReachesTheScreen) {
         "F");
     EXPECT_EQ(trimmedRow(console.screen(), 1),
               "A [2JB C D\xC3\xA9"
-              "E F");
-    for (const Cell& cell : console.screen().cells) ASSERT_TRUE(isCellCharacter(cell.character));
+              "E\xE4\xB8\xAD"
+              "F");
+    EXPECT_TRUE(cellsAreShowable(console.screen()));
 }
 
 TEST_F(ConsoleTest, AKeyWithoutACharacterShowsAsOneBlank) {

@@ -41,6 +41,7 @@ struct Launch {
 
 PtySession::PtySession(const std::string& program, const PtyOptions& options)
     : screen(options.columns, options.rows) {
+    screen.backColourErase = options.backColourErase;
     winsize size{};
     size.ws_col = static_cast<unsigned short>(options.columns);
     size.ws_row = static_cast<unsigned short>(options.rows);
@@ -57,10 +58,12 @@ PtySession::PtySession(const std::string& program, const PtyOptions& options)
     for (std::string& s : launch.strings) launch.argv.push_back(s.data());
     launch.argv.push_back(nullptr);
     for (char** variable = environ; *variable != nullptr; ++variable) {
-        if (std::string_view(*variable).substr(0, 5) != "TERM=")
-            launch.environmentStrings.emplace_back(*variable);
+        const std::string_view name =
+            std::string_view(*variable).substr(0, std::string_view(*variable).find('='));
+        if (name != "TERM" && name != "LC_ALL") launch.environmentStrings.emplace_back(*variable);
     }
     if (options.term) launch.environmentStrings.push_back("TERM=" + *options.term);
+    launch.environmentStrings.push_back("LC_ALL=" + options.locale);
     for (std::string& s : launch.environmentStrings) launch.envp.push_back(s.data());
     launch.envp.push_back(nullptr);
 

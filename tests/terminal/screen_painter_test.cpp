@@ -3,8 +3,8 @@
 #include <random>
 #include <string>
 
-#include "terminal/terminal_device.h"
 #include "support/test_device.h"
+#include "terminal/terminal_device.h"
 #include "terminal/vt_screen.h"
 
 namespace triviast {
@@ -70,7 +70,7 @@ TEST_F(PainterTest, ColoursGoOutAsTheirAnsiNumbers) {
         t.console.writeChar(U'X');
         std::string out = paint();
         // One cell, right after the previous one: only the colour and the letter.
-        const std::string expected = (colour == 0 ? "\x1B[10;1H" : "") + std::string("\x1B[") +
+        const std::string expected = (colour == 0 ? "\x1B[9B" : "") + std::string("\x1B[") +
                                      std::to_string(expectedSgr[colour]) + "mX";
         EXPECT_EQ(out, expected) << "colour " << colour;
     }
@@ -107,15 +107,15 @@ TEST_F(PainterTest, OnlyTheCellsThatChangedAreSent) {
     t.console.moveCursor(11, 12);
     t.console.writeText("Y");
     t.console.moveCursor(30, 12);
-    // Back to column 1 and forward is shorter here than a cursor address.
-    EXPECT_EQ(paint(), "\r\x1B[10CY\x1B[18C");
+    // A column address is shorter here than a cursor address.
+    EXPECT_EQ(paint(), "\x1B[11GY\x1B[30G");
     // A short hop over unchanged cells of the same colour rewrites them instead.
     t.console.moveCursor(11, 12);
     t.console.writeText("Z");
     t.console.moveCursor(13, 12);
     t.console.writeText("J");
     t.console.moveCursor(30, 12);
-    EXPECT_EQ(paint(), "\r\x1B[10CZ J\x1B[16C");
+    EXPECT_EQ(paint(), "\x1B[11GZ J\x1B[30G");
     expectTerminalShowsModel();
 }
 
