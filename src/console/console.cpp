@@ -243,6 +243,7 @@ std::string Console::readLine(int maxColumns) {
     std::string line;
     std::vector<Kept> kept;  // each character kept, with its marks, for Backspace
     int used = 0;
+    bool lastKept = false;  // the last key was a character kept: a mark may go on it
     for (;;) {
         present();
         const Key key = device_.nextKey();
@@ -258,15 +259,22 @@ std::string Console::readLine(int maxColumns) {
                 screen_.at(column, screen_.cursorRow) =
                     Cell{U' ', screen_.textColour, screen_.backgroundColour};
             lastWritten_ = nullptr;
+            lastKept = false;
             changed_ = true;
             continue;
         }
-        if (!key.hasCharacter()) continue;
+        if (!key.hasCharacter()) {
+            lastKept = false;
+            continue;
+        }
         // Only what is echoed is kept, so the line on screen is always the line returned.
         const int width = characterWidth(key.character);
-        if (width < 0) continue;
+        if (width < 0) {
+            lastKept = false;
+            continue;
+        }
         if (width == 0) {
-            if (kept.empty() || kept.back().marks == static_cast<int>(marksPerCell)) continue;
+            if (!lastKept || kept.back().marks == static_cast<int>(marksPerCell)) continue;
             lastWritten_ = &screen_.at(screen_.cursorColumn - kept.back().columns, screen_.cursorRow);
             if (!addMark(key.character)) continue;
             changed_ = true;
@@ -274,10 +282,12 @@ std::string Console::readLine(int maxColumns) {
             appendUtf8(line, key.character);
             continue;
         }
+        lastKept = false;
         if (used + width > std::max(maxColumns, 0) || screen_.cursorColumn + width - 1 > screenColumns)
             continue;
         const std::size_t start = line.size();
         if (!putCell(key.character)) continue;
+        lastKept = true;
         kept.push_back({start, width, 0});
         used += width;
         appendUtf8(line, key.character);

@@ -44,7 +44,8 @@ public:
     Key readKey();
     // An edited line with echo at the cursor: printable characters are kept while
     // they fit in maxColumns columns (a wide one takes two) and the echo stays within
-    // column 80; a combining mark is kept on the character before it, never alone;
+    // column 80; a combining mark is kept on the character typed just before it
+    // when that was kept, never alone;
     // Backspace removes the last character with its marks; Enter ends. Returns UTF-8
     // text.
     std::string readLine(int maxColumns);

@@ -29,9 +29,10 @@ bool isBlank(const Cell& cell) {
 
 // Two cells look the same when their characters, marks and backgrounds match; the
 // text colour of a blank cannot be seen.
-bool looksSame(const Cell& a, const Cell& b) {
-    return a.character == b.character && a.background == b.background && a.marks == b.marks &&
-           (isBlank(a) || a.text == b.text);
+inline bool looksSame(const Cell& a, const Cell& b) {
+    static_assert(marksPerCell == 2);
+    return a.character == b.character && a.background == b.background && a.marks[0] == b.marks[0] &&
+           a.marks[1] == b.marks[1] && (isBlank(a) || a.text == b.text);
 }
 
 int utf8Length(char32_t c) {

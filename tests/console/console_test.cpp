@@ -208,30 +208,76 @@ const std::string eAcuteUtf8 = "\xC3\xA9";
 
 INSTANTIATE_TEST_SUITE_P(
     Console, ReadLineTest,
-    ::testing::Values(LineCase{"Plain", 18, keysOf("Ann Lee\r"), "Ann Lee", "Ann Lee"},
-                      LineCase{"EmptyLine", 18, keysOf("\r"), "", ""},
-                      LineCase{"LineFeedEndsToo", 18, keysOf("Bo\n"), "Bo", "Bo"},
-                      LineCase{"SpacesKept", 18, keysOf("  x  \r"), "  x  ", "  x"},
-                      LineCase{"BackspaceRemovesTheLast", 18, keysOf("Amx\x7Fy\r"), "Amy", "Amy"},
-                      LineCase{"CtrlHIsBackspaceToo", 18, keysOf("ab\x08\r"), "a", "a"},
-                      LineCase{"BackspaceOnEmptyDoesNothing", 18,
-                               keysOf("\x7F\x7F"
-                                      "a\r"),
-                               "a", "a"},
-                      LineCase{"ThirtyCharactersKept", 18, keysOf("abcdefghijklmnopqrstuvwxyz0123456789\r"),
-                               "abcdefghijklmnopqrstuvwxyz0123", "abcdefghijklmnopqrstuvwxyz0123"},
-                      LineCase{
-                          "ControlsAndSequencesIgnored", 18,
-                          keysOf("a\x01\t") +
-                              std::vector<Key>{plainKey(KeyKind::Special), plainKey(KeyKind::Escape),
-                                               plainKey(KeyKind::Invalid), plainKey(KeyKind::Unprintable)} +
-                              keysOf("b\r"),
-                          "ab", "ab"},
-                      LineCase{"AnAccentedLetterIsOneCharacter", 18,
-                               std::vector<Key>{eAcute, eAcute} + keysOf("\x7F\r"), eAcuteUtf8, eAcuteUtf8},
-                      LineCase{"EchoStopsAtColumnEighty", 75, keysOf("abcdefghij\r"), "abcdef", "abcdef"},
-                      LineCase{"BackspaceAtColumnEighty", 75, keysOf("abcdefgh\x7Fz\r"), "abcdez", "abcdez"}),
+    ::testing::Values(
+        LineCase{"Plain", 18, keysOf("Ann Lee\r"), "Ann Lee", "Ann Lee"},
+        LineCase{"EmptyLine", 18, keysOf("\r"), "", ""},
+        LineCase{"LineFeedEndsToo", 18, keysOf("Bo\n"), "Bo", "Bo"},
+        LineCase{"SpacesKept", 18, keysOf("  x  \r"), "  x  ", "  x"},
+        LineCase{"BackspaceRemovesTheLast", 18, keysOf("Amx\x7Fy\r"), "Amy", "Amy"},
+        LineCase{"CtrlHIsBackspaceToo", 18, keysOf("ab\x08\r"), "a", "a"},
+        LineCase{"BackspaceOnEmptyDoesNothing", 18,
+                 keysOf("\x7F\x7F"
+                        "a\r"),
+                 "a", "a"},
+        LineCase{"ThirtyCharactersKept", 18, keysOf("abcdefghijklmnopqrstuvwxyz0123456789\r"),
+                 "abcdefghijklmnopqrstuvwxyz0123", "abcdefghijklmnopqrstuvwxyz0123"},
+        LineCase{"ControlsAndSequencesIgnored", 18,
+                 keysOf("a\x01\t") +
+                     std::vector<Key>{plainKey(KeyKind::Special), plainKey(KeyKind::Escape),
+                                      plainKey(KeyKind::Invalid), plainKey(KeyKind::Unprintable)} +
+                     keysOf("b\r"),
+                 "ab", "ab"},
+        LineCase{"AnAccentedLetterIsOneCharacter", 18, std::vector<Key>{eAcute, eAcute} + keysOf("\x7F\r"),
+                 eAcuteUtf8, eAcuteUtf8},
+        LineCase{"EchoStopsAtColumnEighty", 75, keysOf("abcdefghij\r"), "abcdef", "abcdef"},
+        LineCase{"WideCharactersTakeTwoColumnsOfThirty", 18,
+                 keysOf("A\xE6\x97\xA5\xE6\x9C\xAC" + std::string(13, 'x') + "\xE6\x97\xA5" +
+                        std::string(20, 'y') + "\r"),
+                 "A\xE6\x97\xA5\xE6\x9C\xAC" + std::string(13, 'x') + "\xE6\x97\xA5" + std::string(10, 'y'),
+                 "A\xE6\x97\xA5\xE6\x9C\xAC" + std::string(13, 'x') + "\xE6\x97\xA5" + std::string(10, 'y')},
+        LineCase{"AWideCharacterThatWouldPassTheLimitIsRefused", 18,
+                 keysOf(std::string(29, 'a') + "\xE4\xB8\xAD" + "b\r"), std::string(29, 'a') + "b",
+                 std::string(29, 'a') + "b"},
+        LineCase{"BackspaceRemovesAWideCharacterWhole", 18,
+                 keysOf("a\xE4\xB8\xAD\x7F"
+                        "b\r"),
+                 "ab", "ab"},
+        LineCase{"MarksStayOnTheirLetterAndGoWithIt", 18,
+                 keysOf("\xCC\x81"
+                        "e\xCC\x81\xCC\x88\xCC\x83"
+                        "o\x7F"
+                        "u\xCC\x88\r"),
+                 "e\xCC\x81\xCC\x88u\xCC\x88", "e\xCC\x81\xCC\x88u\xCC\x88"},
+        LineCase{"AMarkAfterARefusedCharacterIsNotKept", 18, keysOf(std::string(30, 'a') + "e\xCC\x81\r"),
+                 std::string(30, 'a'), std::string(30, 'a')},
+        LineCase{"ControlAndFormatCharactersNotKept", 18,
+                 keysOf("a\xE2\x80\x8B\xC2\x85\xEF\xBB\xBF"
+                        "b\r"),
+                 "ab", "ab"},
+        LineCase{"BackspaceAtColumnEighty", 75, keysOf("abcdefgh\x7Fz\r"), "abcdez", "abcdez"}),
     [](const ::testing::TestParamInfo<LineCase>& test) { return std::string(test.param.name); });
+
+TEST_F(ConsoleTest, AMarkTypedAfterItsLetterIsShownBeforeTheNextKey) {
+    t.type("e");
+    t.type("\xCC\x81");
+    t.device.pushKey(plainKey(KeyKind::Enter));
+    console.moveCursor(18, 12);
+    EXPECT_EQ(console.readLine(30), "e\xCC\x81");
+    EXPECT_EQ(trimmedRow(t.device.shown(), 12), std::string(17, ' ') + "e\xCC\x81");
+}
+
+TEST_F(ConsoleTest, APresentWithNothingDrawnSendsNothing) {
+    console.writeText("A");
+    console.waitMilliseconds(10);
+    const int presents = t.device.presentCount();
+    console.waitMilliseconds(10);
+    console.setTextColour(yellow);
+    console.waitMilliseconds(10);
+    EXPECT_EQ(t.device.presentCount(), presents);
+    console.moveCursor(5, 5);
+    console.waitMilliseconds(10);
+    EXPECT_EQ(t.device.presentCount(), presents + 1);
+}
 
 TEST_F(ConsoleTest, WaitsAdvanceTheVirtualClockAndToneLogKeepsTime) {
     console.startTone(784);
