@@ -20,14 +20,13 @@
 
 #include <array>
 #include <chrono>
+#include <clocale>
 #include <csignal>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <clocale>
 
 #include "game/game.h"
 #include "ncurses_painter.h"
@@ -135,11 +134,13 @@ int shortestMove(int fromRow, int fromColumn, int toRow, int toColumn) {
     }
     int horizontal = 0;
     if (fromColumn != toColumn) {
-        horizontal = std::min(escape::countedLength(toColumn), toColumn == 1 ? 1 : 1 + escape::forwardLength(toColumn - 1));
+        horizontal = std::min(escape::countedLength(toColumn),
+                              toColumn == 1 ? 1 : 1 + escape::forwardLength(toColumn - 1));
         if (fromColumn != 0 && fromColumn < toColumn)
             horizontal = std::min(horizontal, escape::forwardLength(toColumn - fromColumn));
         if (fromColumn > toColumn)
-            horizontal = std::min({horizontal, fromColumn - toColumn, escape::countedLength(fromColumn - toColumn)});
+            horizontal =
+                std::min({horizontal, fromColumn - toColumn, escape::countedLength(fromColumn - toColumn)});
     }
     return std::min(escape::cursorToLength(toRow, toColumn), vertical + horizontal);
 }
@@ -175,7 +176,8 @@ std::size_t lowerBoundOfChanges(const Screen* from, const Screen& to) {
                 continue;
             }
             const int gap = cursorRow == row && column > cursorColumn ? column - cursorColumn : screenColumns;
-            bytes += static_cast<std::size_t>(std::min(gap, shortestMove(cursorRow, cursorColumn, row, column)));
+            bytes +=
+                static_cast<std::size_t>(std::min(gap, shortestMove(cursorRow, cursorColumn, row, column)));
             if (cell.character == U' ' && cell.marks[0] == 0) {
                 int blanks = 1;
                 while (column + blanks <= screenColumns && changed(column + blanks) &&
@@ -198,11 +200,13 @@ std::size_t lowerBoundOfChanges(const Screen* from, const Screen& to) {
                 colour = cell.text;
             }
             cursorRow = row;
-            cursorColumn = column + (column < screenColumns && to.at(column + 1, row).character == wideTail ? 2 : 1);
+            cursorColumn =
+                column + (column < screenColumns && to.at(column + 1, row).character == wideTail ? 2 : 1);
         }
         if (trailingBlanks > 0) {
             const std::size_t erase =
-                3 + static_cast<std::size_t>(lastCharacter == 0 ? shortestMove(cursorRow, cursorColumn, row, firstChange) : 0);
+                3 + static_cast<std::size_t>(
+                        lastCharacter == 0 ? shortestMove(cursorRow, cursorColumn, row, firstChange) : 0);
             bytes += std::min(trailingBlanks, erase);
             cursorRow = row;
         }
@@ -228,6 +232,7 @@ ScreenPainter painterFor(bool backColourErase) {
     ScreenPainter painter;
     ScreenPainter::Terminal terminal;
     terminal.backColourErase = backColourErase;
+    terminal.eraseCharacters = backColourErase;  // xterm-256color has both
     painter.setTerminal(terminal);
     return painter;
 }
@@ -465,10 +470,9 @@ int main(int argc, char** argv) {
                                          triviast::BM_ScreenBytes(state, sample, fromFirstScreen);
                                      });
         if (kind != "name" && kind.find("refused") == std::string::npos)
-            benchmark::RegisterBenchmark(("BM_FullRedraw/" + kind).c_str(),
-                                         [&sample = sample](benchmark::State& state) {
-                                             triviast::BM_FullRedraw(state, sample);
-                                         });
+            benchmark::RegisterBenchmark(
+                ("BM_FullRedraw/" + kind).c_str(),
+                [&sample = sample](benchmark::State& state) { triviast::BM_FullRedraw(state, sample); });
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -12,10 +12,10 @@ namespace triviast {
 namespace {
 
 // The PC colours as curses numbers: its order is ANSI's, bright ones 8 up.
-constexpr std::array<short, 16> cursesColour{COLOR_BLACK,     COLOR_BLUE,        COLOR_GREEN,      COLOR_CYAN,
-                                             COLOR_RED,       COLOR_MAGENTA,     COLOR_YELLOW,     COLOR_WHITE,
-                                             COLOR_BLACK + 8, COLOR_BLUE + 8,    COLOR_GREEN + 8,  COLOR_CYAN + 8,
-                                             COLOR_RED + 8,   COLOR_MAGENTA + 8, COLOR_YELLOW + 8, COLOR_WHITE + 8};
+constexpr std::array<short, 16> cursesColour{
+    COLOR_BLACK,   COLOR_BLUE,        COLOR_GREEN,      COLOR_CYAN,     COLOR_RED,       COLOR_MAGENTA,
+    COLOR_YELLOW,  COLOR_WHITE,       COLOR_BLACK + 8,  COLOR_BLUE + 8, COLOR_GREEN + 8, COLOR_CYAN + 8,
+    COLOR_RED + 8, COLOR_MAGENTA + 8, COLOR_YELLOW + 8, COLOR_WHITE + 8};
 
 // What ncurses has written to the file, whichever way it wrote it.
 long fileSize(std::FILE* file) {
@@ -36,7 +36,8 @@ NcursesPainter::NcursesPainter() {
     set_term(session_);
     start_color();
     for (int colour = 0; colour < 16; ++colour)
-        init_pair(static_cast<short>(colour + 1), cursesColour[static_cast<std::size_t>(colour)], COLOR_BLACK);
+        init_pair(static_cast<short>(colour + 1), cursesColour[static_cast<std::size_t>(colour)],
+                  COLOR_BLACK);
     bkgdset(COLOR_PAIR(8));  // light grey on black, the screen's blank
     erase();
     refresh();  // what starting costs is not counted: the window is blank and black now

@@ -6,7 +6,8 @@ triviast_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # Packages the game needs to build and run.
 build_packages=(build-essential cmake pkg-config libasound2-dev libncurses-dev)
 # Packages the tests and benchmarks need besides.
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev tmux python3 man-db)
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev tmux python3 man-db screen xterm xvfb x11-apps xdotool
+               xfonts-base locales)
 
 ensure_packages() {
     local missing=()

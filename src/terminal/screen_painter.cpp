@@ -178,7 +178,9 @@ int ScreenPainter::horizontal(int from, int column, int row, std::string* out) {
         ReturnRewrite
     };
     Way way = Way::Column;
-    int best = escape::countedLength(target);
+    // Without a column address the other ways are all there is; a cursor address
+    // (moveTo) is always cheaper than this.
+    int best = terminal_.columnAndRowAddress ? escape::countedLength(target) : 1000;
     auto consider = [&](Way candidate, int cost) {
         if (cost >= 0 && cost < best) way = candidate, best = cost;
     };
@@ -248,7 +250,7 @@ void ScreenPainter::moveTo(int column, int row, std::string& out) {
     int vertical = 0;
     enum class Vertical : std::uint8_t { Stay, LineFeeds, Down, Up, Row } kind = Vertical::Stay;
     if (state_.row != targetRow) {
-        vertical = escape::countedLength(targetRow);
+        vertical = terminal_.columnAndRowAddress ? escape::countedLength(targetRow) : 1000;
         kind = Vertical::Row;
         const int rows = targetRow - state_.row;
         if (rows > 0 && rows < vertical) vertical = rows, kind = Vertical::LineFeeds;
@@ -319,9 +321,11 @@ void ScreenPainter::eraseRun(int row, int from, int last, int end, int next, std
         static_cast<int>(escape::eraseLineEnd.size()) < best)
         way = Way::EraseLine, best = static_cast<int>(escape::eraseLineEnd.size());
     const int afterErase =
-        next == 0 ? 0
-                  : std::min(escape::forwardLength(next - from), escape::countedLength(windowColumn(next)));
-    if (escape::countedLength(count) + afterErase < best) way = Way::Erase;
+        next == 0
+            ? 0
+            : std::min(escape::forwardLength(next - from),
+                       terminal_.columnAndRowAddress ? escape::countedLength(windowColumn(next)) : 1000);
+    if (terminal_.eraseCharacters && escape::countedLength(count) + afterErase < best) way = Way::Erase;
     setColours(blank, false, out);
     const int to = way == Way::EraseLine ? screenColumns : last;
     forgetWideAround(row, from, to);

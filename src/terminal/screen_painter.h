@@ -19,6 +19,10 @@ public:
         // Erased cells take the background set (terminfo's bce): runs of blanks are
         // erased rather than written.
         bool backColourErase = false;
+        // ESC [ n X erases cells in place (terminfo's ech).
+        bool eraseCharacters = false;
+        // ESC [ n G and ESC [ n d move to a column or a row (hpa, vpa).
+        bool columnAndRowAddress = true;
         // Characters go out in the locale's character set (wcrtomb) instead of
         // UTF-8; what it cannot encode is shown as blank cells.
         bool localeCharacters = false;

@@ -5,8 +5,14 @@
 
 namespace triviast {
 
-// Whether the terminal named by TERM erases in the background colour set (terminfo's
-// bce). False when TERM is unknown to the database or it says nothing.
-bool terminalErasesInBackgroundColour();
+struct TerminalCapabilities {
+    bool backColourErase = false;      // bce: erased cells take the background set
+    bool eraseCharacters = false;      // ech: ESC [ n X
+    bool columnAndRowAddress = false;  // hpa and vpa: ESC [ n G and ESC [ n d
+};
+
+// The capabilities of the terminal named by TERM; none when the database does not
+// know it.
+TerminalCapabilities readTerminalCapabilities();
 
 }  // namespace triviast

@@ -172,7 +172,7 @@ TerminalDevice::TerminalDevice(ToneOutput* tones) : tones_(tones) {
     const bool utf8 = std::strcmp(::nl_langinfo(CODESET), "UTF-8") == 0;
     decoder_.setCharacterSet(utf8 ? CharacterSet::Utf8 : CharacterSet::Locale);
     localeCharacters_ = !utf8;
-    backColourErase_ = terminalErasesInBackgroundColour();
+    capabilities_ = readTerminalCapabilities();
 
     querySize();
     enterRawMode();
@@ -278,7 +278,9 @@ int TerminalDevice::visibleRows() const {
 // 25 rows it fills it from the top left.
 ScreenPainter::Terminal TerminalDevice::placement() const {
     ScreenPainter::Terminal terminal;
-    terminal.backColourErase = backColourErase_;
+    terminal.backColourErase = capabilities_.backColourErase;
+    terminal.eraseCharacters = capabilities_.eraseCharacters;
+    terminal.columnAndRowAddress = capabilities_.columnAndRowAddress;
     terminal.localeCharacters = localeCharacters_;
     terminal.windowColumns = columns_;
     terminal.windowRows = rows_;

@@ -28,6 +28,7 @@
 #include "console/tone_output.h"
 #include "terminal/key_decoder.h"
 #include "terminal/screen_painter.h"
+#include "terminal/terminal_capabilities.h"
 
 namespace triviast {
 
@@ -95,7 +96,7 @@ private:
     int columns_ = screenColumns;
     int rows_ = screenRows;
     bool fullRedraw_ = true;
-    bool backColourErase_ = false;
+    TerminalCapabilities capabilities_;
     bool localeCharacters_ = false;
     bool open_ = false;
     bool inputAlive_ = true;

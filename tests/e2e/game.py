@@ -455,8 +455,9 @@ class Player:
 
     def enter_name(self, player, name, shown=None):
         self.expect(name_screen(player), "the name screen of player %d" % player)
-        self.term.type(name)
-        shown = name[:30] if shown is None else shown
+        # As bytes: tmux's send-keys -l would drop a combining mark.
+        self.term.bytes(name.encode())
+        shown = typed_name(name) if shown is None else shown
         self.expect(name_screen(player, shown), "the name %r typed" % shown)
         self.term.keys("Enter")
         self.names[player] = shown

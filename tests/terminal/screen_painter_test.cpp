@@ -65,6 +65,7 @@ protected:
     void useTerminal(bool backColourErase, int columns = screenColumns, int rows = screenRows) {
         place = ScreenPainter::Terminal{};
         place.backColourErase = backColourErase;
+        place.eraseCharacters = backColourErase;
         place.windowColumns = columns;
         place.windowRows = rows;
         place.originColumn = columns > screenColumns ? (columns - screenColumns) / 2 + 1 : 1;
