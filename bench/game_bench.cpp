@@ -333,9 +333,12 @@ std::map<std::string, Sample> recordSamples() {
 // As it comes in the game: from the screen before, through the presents of this one.
 void BM_ScreenBytes(benchmark::State& state, const Sample& sample, bool fromFirstScreen) {
     std::string out;
+    ScreenPainter painter;
     for (auto _ : state) {
-        ScreenPainter painter = sample.painter;
+        state.PauseTiming();  // only the painting is timed
+        painter = sample.painter;
         out.clear();
+        state.ResumeTiming();
         for (const Screen& screen : sample.presents) painter.paint(screen, screenRows, out);
         benchmark::DoNotOptimize(out.data());
     }

@@ -78,7 +78,7 @@ private:
     }
 
     // Room for Width columns of characters with their combining marks.
-    std::array<char, Width * 12> bytes_{};
+    std::array<char, Width * 6> bytes_{};
     std::uint16_t size_ = 0;
     std::uint16_t count_ = 0;
 };

@@ -45,6 +45,17 @@ int widthOf(char32_t c) {
 
 }  // namespace
 
+// A copy points at its own state.
+ScreenPainter& ScreenPainter::operator=(const ScreenPainter& other) {
+    terminal_ = other.terminal_;
+    states_ = other.states_;
+    state_ = &states_[other.state_ == &other.states_[0] ? 0 : 1];
+    target_ = other.target_;
+    rows_ = other.rows_;
+    valid_ = other.valid_;
+    return *this;
+}
+
 void ScreenPainter::setTerminal(const Terminal& terminal) {
     if (terminal == terminal_) return;
     terminal_ = terminal;
@@ -128,16 +139,16 @@ void ScreenPainter::normalise(const Screen& screen) {
 
 bool ScreenPainter::fitsCurrentColours(const Cell& cell) const {
     const int background = cell.background == defaultBackground ? -1 : cell.background;
-    return background == state_.background && (isBlank(cell) || cell.text == state_.text);
+    return background == state_->background && (isBlank(cell) || cell.text == state_->text);
 }
 
 void ScreenPainter::setColours(const Cell& cell, bool textShows, std::string& out) {
-    const bool text = textShows && cell.text != state_.text;
-    const bool background = cell.background != state_.background;
+    const bool text = textShows && cell.text != state_->text;
+    const bool background = cell.background != state_->background;
     if (!text && !background) return;
     escape::appendColours(out, text ? cell.text : -1, background ? cell.background : -1);
-    if (text) state_.text = cell.text;
-    if (background) state_.background = cell.background;
+    if (text) state_->text = cell.text;
+    if (background) state_->background = cell.background;
 }
 
 // Bytes to rewrite columns from..to-1 of a row as the terminal shows them, or -1
@@ -145,13 +156,13 @@ void ScreenPainter::setColours(const Cell& cell, bool textShows, std::string& ou
 // limit.
 int ScreenPainter::gapBytes(int row, int from, int to, int limit) const {
     if (from < 1 || to > screenColumns + 1) return -1;
-    if (state_.front[cellIndex(from, row)].character == wideTail) return -1;
+    if (state_->front[cellIndex(from, row)].character == wideTail) return -1;
     int bytes = 0;
     for (int column = from; column < to;) {
-        const Cell& cell = state_.front[cellIndex(column, row)];
+        const Cell& cell = state_->front[cellIndex(column, row)];
         if (cell.character == 0 || !fitsCurrentColours(cell)) return -1;
         const bool wide =
-            column < screenColumns && state_.front[cellIndex(column + 1, row)].character == wideTail;
+            column < screenColumns && state_->front[cellIndex(column + 1, row)].character == wideTail;
         if (wide && column + 1 >= to) return -1;
         bytes += encodedLength(cell);
         if (bytes > limit) return -1;
@@ -203,8 +214,8 @@ int ScreenPainter::horizontal(int from, int column, int row, std::string* out) {
     if (out == nullptr) return best;
     auto rewrite = [&](int start) {
         for (int c = start; c < column;) {
-            appendCharacter(state_.front[cellIndex(c, row)], *out);
-            c += c < screenColumns && state_.front[cellIndex(c + 1, row)].character == wideTail ? 2 : 1;
+            appendCharacter(state_->front[cellIndex(c, row)], *out);
+            c += c < screenColumns && state_->front[cellIndex(c + 1, row)].character == wideTail ? 2 : 1;
         }
     };
     switch (way) {
@@ -235,62 +246,62 @@ int ScreenPainter::horizontal(int from, int column, int row, std::string* out) {
             rewrite(1);
             break;
     }
-    state_.column = target;
+    state_->column = target;
     return best;
 }
 
 void ScreenPainter::moveTo(int column, int row, std::string& out) {
     const int targetRow = windowRow(row);
     const int targetColumn = windowColumn(column);
-    if (state_.row == targetRow && state_.column == targetColumn) return;
+    if (state_->row == targetRow && state_->column == targetColumn) return;
 
     // A cursor address, or a move to the row (none, line feeds, down, up, a row
     // address) that keeps the column, then one along the row.
     const int address = escape::cursorToLength(targetRow, targetColumn);
     int vertical = 0;
     enum class Vertical : std::uint8_t { Stay, LineFeeds, Down, Up, Row } kind = Vertical::Stay;
-    if (state_.row != targetRow) {
+    if (state_->row != targetRow) {
         vertical = terminal_.columnAndRowAddress ? escape::countedLength(targetRow) : 1000;
         kind = Vertical::Row;
-        const int rows = targetRow - state_.row;
+        const int rows = targetRow - state_->row;
         if (rows > 0 && rows < vertical) vertical = rows, kind = Vertical::LineFeeds;
         if (rows > 0 && escape::countedLength(rows) < vertical)
             vertical = escape::countedLength(rows), kind = Vertical::Down;
         if (rows < 0 && escape::countedLength(-rows) < vertical)
             vertical = escape::countedLength(-rows), kind = Vertical::Up;
     }
-    if (vertical >= address || vertical + horizontal(state_.column, column, row, nullptr) >= address) {
+    if (vertical >= address || vertical + horizontal(state_->column, column, row, nullptr) >= address) {
         escape::appendCursorTo(out, targetRow, targetColumn);
-        state_.row = targetRow;
-        state_.column = targetColumn;
+        state_->row = targetRow;
+        state_->column = targetColumn;
         return;
     }
     switch (kind) {
         case Vertical::Stay:
             break;
         case Vertical::LineFeeds:
-            out.append(static_cast<std::size_t>(targetRow - state_.row), escape::lineFeed);
+            out.append(static_cast<std::size_t>(targetRow - state_->row), escape::lineFeed);
             break;
         case Vertical::Down:
-            escape::appendDown(out, targetRow - state_.row);
+            escape::appendDown(out, targetRow - state_->row);
             break;
         case Vertical::Up:
-            escape::appendUp(out, state_.row - targetRow);
+            escape::appendUp(out, state_->row - targetRow);
             break;
         case Vertical::Row:
             escape::appendRow(out, targetRow);
             break;
     }
-    state_.row = targetRow;
-    horizontal(state_.column, column, row, &out);
+    state_->row = targetRow;
+    horizontal(state_->column, column, row, &out);
 }
 
 // Writing over one half of a wide character the terminal shows wipes the other.
 void ScreenPainter::forgetWideAround(int row, int from, int to) {
-    if (from > 1 && state_.front[cellIndex(from, row)].character == wideTail)
-        state_.front[cellIndex(from - 1, row)].character = 0;
-    if (to < screenColumns && state_.front[cellIndex(to + 1, row)].character == wideTail)
-        state_.front[cellIndex(to + 1, row)].character = 0;
+    if (from > 1 && state_->front[cellIndex(from, row)].character == wideTail)
+        state_->front[cellIndex(from - 1, row)].character = 0;
+    if (to < screenColumns && state_->front[cellIndex(to + 1, row)].character == wideTail)
+        state_->front[cellIndex(to + 1, row)].character = 0;
 }
 
 void ScreenPainter::writeCell(int column, int row, std::string& out) {
@@ -302,9 +313,9 @@ void ScreenPainter::writeCell(int column, int row, std::string& out) {
     appendCharacter(want, out);
     forgetWideAround(row, column, column + columns - 1);
     for (int c = column; c < column + columns; ++c)
-        state_.front[cellIndex(c, row)] = target_[cellIndex(c, row)];
+        state_->front[cellIndex(c, row)] = target_[cellIndex(c, row)];
     const int last = windowColumn(column + columns - 1);
-    state_.column = last < terminal_.windowColumns ? last + 1 : 0;
+    state_->column = last < terminal_.windowColumns ? last + 1 : 0;
 }
 
 // Columns from..end of the row are to be blanks of one background, of which
@@ -332,7 +343,7 @@ void ScreenPainter::eraseRun(int row, int from, int last, int end, int next, std
     switch (way) {
         case Way::Blanks:
             for (int c = from; c <= last; ++c) out += ' ';
-            state_.column = windowColumn(last) < terminal_.windowColumns ? windowColumn(last) + 1 : 0;
+            state_->column = windowColumn(last) < terminal_.windowColumns ? windowColumn(last) + 1 : 0;
             break;
         case Way::Erase:
             escape::appendErase(out, count);
@@ -341,12 +352,12 @@ void ScreenPainter::eraseRun(int row, int from, int last, int end, int next, std
             out += escape::eraseLineEnd;
             break;
     }
-    for (int c = from; c <= to; ++c) state_.front[cellIndex(c, row)] = target_[cellIndex(c, row)];
+    for (int c = from; c <= to; ++c) state_->front[cellIndex(c, row)] = target_[cellIndex(c, row)];
 }
 
 void ScreenPainter::drawRow(int row, std::string& out) {
     auto differs = [&](int column) {
-        return !looksSame(state_.front[cellIndex(column, row)], target_[cellIndex(column, row)]);
+        return !looksSame(state_->front[cellIndex(column, row)], target_[cellIndex(column, row)]);
     };
     auto isHead = [&](int column) {
         return column < screenColumns && target_[cellIndex(column + 1, row)].character == wideTail;
@@ -390,8 +401,9 @@ void ScreenPainter::drawRow(int row, std::string& out) {
     }
 }
 
-void ScreenPainter::drawRows(std::string& out) {
-    for (int row = 1; row <= rows_; ++row) drawRow(row, out);
+void ScreenPainter::drawRows(std::string& out, bool onlyChangedRows) {
+    for (int row = 1; row <= rows_; ++row)
+        if (!onlyChangedRows || changedInRow_[static_cast<std::size_t>(row - 1)] > 0) drawRow(row, out);
 }
 
 void ScreenPainter::eraseWindow(std::string& out) {
@@ -401,11 +413,11 @@ void ScreenPainter::eraseWindow(std::string& out) {
     out += escape::cursorHome;
     if (inColour) escape::appendColours(out, -1, background);
     out += escape::eraseScreen;
-    state_.front.fill(Cell{U' ', 0, background});
-    state_.row = 1;
-    state_.column = 1;
-    state_.text = -1;
-    state_.background = inColour ? background : -1;
+    state_->front.fill(Cell{U' ', 0, background});
+    state_->row = 1;
+    state_->column = 1;
+    state_->text = -1;
+    state_->background = inColour ? background : -1;
 }
 
 void ScreenPainter::paint(const Screen& screen, int visibleRows, std::string& out) {
@@ -417,32 +429,41 @@ void ScreenPainter::paint(const Screen& screen, int visibleRows, std::string& ou
         drawRows(out);
     } else {
         int changed = 0;
-        for (int row = 1; row <= rows_; ++row)
-            for (int column = 1; column <= screenColumns; ++column)
-                if (!looksSame(state_.front[cellIndex(column, row)], target_[cellIndex(column, row)]))
-                    ++changed;
+        for (int row = 1; row <= rows_; ++row) {
+            int inRow = 0;
+            const std::size_t start = cellIndex(1, row);
+            for (std::size_t i = start; i < start + screenColumns; ++i)
+                if (!looksSame(state_->front[i], target_[i])) ++inRow;
+            changedInRow_[static_cast<std::size_t>(row - 1)] = inRow;
+            changed += inRow;
+        }
         if (changed >= wholeEraseThreshold && terminal_.backColourErase && fillsWindow()) {
             // A new screen: erasing the window in the background and drawing its text
-            // may cost less than its differences.
-            const State before = state_;
-            std::string differences;
-            drawRows(differences);
-            State afterDifferences = state_;
-            state_ = before;
-            std::string afresh;
+            // may cost less than its differences. Both are drawn, each on a state of
+            // its own, and the cheaper is kept.
+            State& current = *state_;
+            State& other = states_[state_ == &states_[0] ? 1 : 0];
             const Cell& first = target_[0];
+            other.row = current.row;
+            other.column = current.column;
+            other.text = current.text;
+            other.background = current.background;
+            std::string differences;
+            drawRows(differences, true);
+            state_ = &other;
+            std::string afresh;
             setColours(first, false, afresh);
             afresh += escape::eraseScreen;
-            state_.front.fill(Cell{U' ', 0, first.background});
+            other.front.fill(Cell{U' ', 0, first.background});
             drawRows(afresh);
             if (differences.size() <= afresh.size()) {
-                state_ = afterDifferences;
+                state_ = &current;
                 out += differences;
             } else {
                 out += afresh;
             }
         } else if (changed > 0) {
-            drawRows(out);
+            drawRows(out, true);
         }
     }
     moveTo(std::clamp(screen.cursorColumn, 1, screenColumns), std::clamp(screen.cursorRow, 1, rows_), out);

@@ -33,6 +33,10 @@ public:
         friend bool operator==(const Terminal&, const Terminal&) = default;
     };
 
+    ScreenPainter() = default;
+    ScreenPainter(const ScreenPainter& other) { *this = other; }
+    ScreenPainter& operator=(const ScreenPainter& other);
+
     void setTerminal(const Terminal& terminal);
     // The terminal's contents are unknown (at start, after a resume, a resize or the
     // notice): the next paint blanks the window and draws every cell.
@@ -52,7 +56,7 @@ private:
 
     void normalise(const Screen& screen);
     void eraseWindow(std::string& out);
-    void drawRows(std::string& out);
+    void drawRows(std::string& out, bool onlyChangedRows = false);
     void drawRow(int row, std::string& out);
     void eraseRun(int row, int from, int last, int end, int next, std::string& out);
     void writeCell(int column, int row, std::string& out);
@@ -70,8 +74,10 @@ private:
     [[nodiscard]] bool fillsWindow() const;
 
     Terminal terminal_;
-    State state_;
+    std::array<State, 2> states_;
+    State* state_ = &states_[0];  // what the terminal shows; the other is for trying a way
     std::array<Cell, screenColumns * screenRows> target_{};  // the screen as it can be shown
+    std::array<int, screenRows> changedInRow_{};             // cells of each row that differ from what shows
     int rows_ = screenRows;                                  // rows shown in this paint
     bool valid_ = false;
 };
