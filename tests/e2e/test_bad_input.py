@@ -293,6 +293,28 @@ class BadInput(game.GameTest):
         time.sleep(0.3)
         p.board(1, 2)
 
+    def test_keys_typed_during_the_fanfare_are_dropped(self):
+        p = self.start()
+        pid = self.program_pid()
+        p.setup(["Ann"], sound="y")
+        for round_number in range(1, 11):
+            p.turn(1, round_number, answer_right=False)  # no jingles on the way
+        final = game.final_screen(p.names, p.scores)
+        # The standings stand while the fanfare plays; the prompt comes once it is over.
+        p.term.wait_for(lambda s: s.row(7) == final.row(7) and s.row(20) == "",
+                        "the final standings, without the prompt, while the fanfare plays")
+        # Typed while the fanfare plays: "play another game?" must not be answered unseen.
+        p.term.type("nn")
+        p.term.wait_for(lambda s: not final.differences(s), "the final standings after the fanfare",
+                        deadline=40)
+        if not terminal.wait_until(lambda: terminal.waits_without_timeout(pid), terminal.DEADLINE):
+            raise AssertionError("the game never waited for a key after the fanfare")
+        p.expect(final, "the final standings, waiting for a key after the fanfare")
+        p.term.type(" ")
+        p.expect(again_screen(), "the play-again question")
+        time.sleep(0.3)
+        p.expect(again_screen(), "the play-again question, waiting for its own key")
+
     def test_wide_and_combining_names_at_the_limit(self):
         p = self.start()
         p.expect(game.intro_screen(), "the intro")
