@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -328,6 +332,40 @@ void PainterTest::drawRandomly(unsigned seed) {
         paint();
         ASSERT_NO_FATAL_FAILURE(expectTerminalShowsModel()) << "step " << step;
     }
+}
+
+// In a Latin-1 locale (compiled here into a folder of the test's own) characters go
+// out as that set's bytes, and what it lacks shows as blank cells of the same width.
+TEST(PainterInALocale, WritesTheLocalesCharacterSetAndBlanksWhatItLacks) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("triviast-latin1-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string command =
+        "localedef -i en_US -f ISO-8859-1 '" + (folder / "en_US.ISO-8859-1").string() + "' >/dev/null 2>&1";
+    [[maybe_unused]] const int status = std::system(command.c_str());  // it warns of the charmap's gaps
+    ::setenv("LOCPATH", folder.c_str(), 1);
+    const bool latin1 = std::setlocale(LC_CTYPE, "en_US.ISO-8859-1") != nullptr;
+    TestConsole t;
+    // Written while the locale is UTF-8's: the model holds any character.
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    t.console.writeText("Jos\xC3\xA9 \xE6\x97\xA5|e\xCC\x81|\xE2\x82\xAC|");
+    if (latin1) std::setlocale(LC_CTYPE, "en_US.ISO-8859-1");
+    ScreenPainter painter;
+    ScreenPainter::Terminal terminal;
+    terminal.localeCharacters = true;
+    painter.setTerminal(terminal);
+    std::string out;
+    painter.paint(t.console.screen(), screenRows, out);
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    ::unsetenv("LOCPATH");
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(latin1) << "localedef made no Latin-1 locale (the locales package has its sources)";
+    // é is the one byte E9; the wide character is two blanks, the mark and the euro
+    // sign (not in Latin-1) are not written; no UTF-8 goes out.
+    EXPECT_NE(out.find("Jos\xE9   |e|"), std::string::npos) << out;
+    EXPECT_NE(out.find("| |"), std::string::npos) << out;
+    EXPECT_EQ(out.find('\xC3'), std::string::npos) << out;
+    EXPECT_EQ(out.find('\xE2'), std::string::npos) << out;
 }
 
 }  // namespace
