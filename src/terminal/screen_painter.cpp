@@ -110,6 +110,12 @@ void ScreenPainter::normalise(const Screen& screen) {
         for (int column = 1; column <= screenColumns; ++column) {
             const Cell& cell = screen.at(column, row);
             Cell& shown = target_[cellIndex(column, row)];
+            if (cell.character >= 0x20 && cell.character < 0x7F && cell.marks[0] == 0 && cell.text < 16 &&
+                cell.background < 8) {
+                shown = cell;  // printable ASCII, the usual cell, as it is
+                headBefore = false;
+                continue;
+            }
             shown = Cell{U' ', static_cast<std::uint8_t>(cell.text & 15U),
                          static_cast<std::uint8_t>(cell.background & 7U)};
             const bool tailOfHead = cell.character == wideTail && headBefore;
@@ -155,7 +161,8 @@ void ScreenPainter::setColours(const Cell& cell, bool textShows, std::string& ou
 // when that would take a colour change, cut a wide character, or cost more than
 // limit.
 int ScreenPainter::gapBytes(int row, int from, int to, int limit) const {
-    if (from < 1 || to > screenColumns + 1) return -1;
+    // Every cell takes a byte at least: a gap longer than the limit is never cheaper.
+    if (from < 1 || to > screenColumns + 1 || to - from > limit) return -1;
     if (state_->front[cellIndex(from, row)].character == wideTail) return -1;
     int bytes = 0;
     for (int column = from; column < to;) {
@@ -164,7 +171,7 @@ int ScreenPainter::gapBytes(int row, int from, int to, int limit) const {
         const bool wide =
             column < screenColumns && state_->front[cellIndex(column + 1, row)].character == wideTail;
         if (wide && column + 1 >= to) return -1;
-        bytes += encodedLength(cell);
+        bytes += cell.character < 0x80 && cell.marks[0] == 0 ? 1 : encodedLength(cell);
         if (bytes > limit) return -1;
         column += wide ? 2 : 1;
     }
