@@ -11,8 +11,8 @@
 
 #include "console/console.h"
 #include "console/device.h"
-#include "terminal/terminal_device.h"
 #include "game/game.h"
+#include "terminal/terminal_device.h"
 
 namespace triviast {
 namespace {

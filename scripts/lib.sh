@@ -4,11 +4,12 @@
 triviast_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # Packages the game needs to build and run.
-build_packages=(build-essential cmake pkg-config libasound2-dev)
+build_packages=(build-essential cmake pkg-config libasound2-dev libncurses-dev)
 # Packages the package check needs: cpack's dpkg-shlibdeps runs `file` on the game.
 package_packages=(dpkg-dev file tmux man-db groff-base gzip)
 # Packages the tests and benchmarks need besides.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev tmux python3 man-db strace pulseaudio libasound2-plugins
+               screen xterm xvfb x11-apps xdotool xfonts-base locales
                "${package_packages[@]}")
 # Packages scripts/fuzz needs besides: clang, and libFuzzer with the sanitizer
 # runtimes (libclang-rt-dev names the default clang's on Debian 12 and 13).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cwchar>
 #include <vector>
 
 namespace triviast {
@@ -27,8 +28,45 @@ void appendUtf8(std::string& out, char32_t c) {
 
 std::string Screen::rowText(int row) const {
     std::string text;
-    for (int column = 1; column <= screenColumns; ++column) appendUtf8(text, at(column, row).character);
+    for (int column = 1; column <= screenColumns; ++column) {
+        const Cell& cell = at(column, row);
+        if (cell.character == wideTail) continue;
+        appendUtf8(text, cell.character);
+        for (char32_t mark : cell.marks)
+            if (mark != 0) appendUtf8(text, mark);
+    }
     return text;
+}
+
+namespace {
+
+// The format characters (Unicode's Cf), which the C library counts as zero columns
+// like a combining mark, but which draw nothing: a name must not hold them.
+struct Range {
+    char32_t first;
+    char32_t last;
+};
+constexpr std::array<Range, 21> formatCharacters{{
+    {0xAD, 0xAD},       {0x600, 0x605},     {0x61C, 0x61C},     {0x6DD, 0x6DD},     {0x70F, 0x70F},
+    {0x890, 0x891},     {0x8E2, 0x8E2},     {0x180E, 0x180E},   {0x200B, 0x200F},   {0x202A, 0x202E},
+    {0x2060, 0x2064},   {0x2066, 0x206F},   {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD},
+    {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+    {0xE0020, 0xE007F},
+}};
+
+bool isFormatCharacter(char32_t c) {
+    for (const Range& range : formatCharacters)
+        if (c >= range.first && c <= range.last) return true;
+    return false;
+}
+
+}  // namespace
+
+int characterWidth(char32_t c) {
+    if (c >= 0x20 && c < 0x7F) return 1;
+    if (c < 0xA0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) || isFormatCharacter(c)) return -1;
+    const int width = ::wcwidth(static_cast<wchar_t>(c));
+    return width < 0 ? -1 : std::min(width, 2);
 }
 
 namespace {
@@ -82,16 +120,23 @@ void Console::clearScreen() {
     screen_.cursorColumn = 1;
     screen_.cursorRow = 1;
     screen_.lastRowWritten = 0;
+    lastWritten_ = nullptr;
+    changed_ = true;
 }
 
 void Console::clearToLineEnd() {
+    if (screen_.cursorColumn <= screenColumns) splitWide(screen_.cursorColumn);
     for (int column = screen_.cursorColumn; column <= screenColumns; ++column)
         screen_.at(column, screen_.cursorRow) = Cell{U' ', screen_.textColour, screen_.backgroundColour};
+    lastWritten_ = nullptr;
+    changed_ = true;
 }
 
 void Console::moveCursor(int column, int row) {
     screen_.cursorColumn = std::clamp(column, 1, screenColumns);
     screen_.cursorRow = std::clamp(row, 1, screenRows);
+    lastWritten_ = nullptr;
+    changed_ = true;
 }
 
 void Console::setTextColour(int colour) {
@@ -102,13 +147,53 @@ void Console::setBackgroundColour(int colour) {
     if (colour >= 0 && colour <= 7) screen_.backgroundColour = static_cast<std::uint8_t>(colour);
 }
 
-void Console::putCell(char32_t character) {
-    if (screen_.cursorColumn > screenColumns) return;
-    if (!isCellCharacter(character)) character = U' ';
-    screen_.at(screen_.cursorColumn, screen_.cursorRow) =
-        Cell{character, screen_.textColour, screen_.backgroundColour};
+// A two-column character loses both halves when either is written over, as on a
+// terminal: the other half becomes a blank.
+void Console::splitWide(int column) {
+    Cell& cell = screen_.at(column, screen_.cursorRow);
+    if (cell.character == wideTail && column > 1) {
+        Cell& head = screen_.at(column - 1, screen_.cursorRow);
+        head = Cell{U' ', head.text, head.background};
+    } else if (column < screenColumns && screen_.at(column + 1, screen_.cursorRow).character == wideTail) {
+        Cell& tail = screen_.at(column + 1, screen_.cursorRow);
+        tail = Cell{U' ', tail.text, tail.background};
+    }
+}
+
+bool Console::putCell(char32_t character) {
+    const int width = characterWidth(character);
+    changed_ = true;
+    if (width == 0) return addMark(character);
+    lastWritten_ = nullptr;
+    const int columns = width == 2 ? 2 : 1;
+    if (screen_.cursorColumn + columns - 1 > screenColumns) {
+        screen_.cursorColumn = screenColumns + 1;  // what follows is past the edge too
+        return false;
+    }
+    if (width < 0) character = U' ';
+    const int column = screen_.cursorColumn;
+    splitWide(column);
+    if (columns == 2) splitWide(column + 1);
+    Cell& cell = screen_.at(column, screen_.cursorRow);
+    cell = Cell{character, screen_.textColour, screen_.backgroundColour};
+    if (columns == 2) screen_.at(column + 1, screen_.cursorRow) = Cell{wideTail, cell.text, cell.background};
+    if (width > 0) lastWritten_ = &cell;
     screen_.lastRowWritten = std::max(screen_.lastRowWritten, screen_.cursorRow);
-    ++screen_.cursorColumn;
+    screen_.cursorColumn += columns;
+    return true;
+}
+
+// A combining mark goes on the character written just before it; with none to go
+// on (the first of a text, after a cursor move, after a dropped character) it is
+// dropped.
+bool Console::addMark(char32_t mark) {
+    if (lastWritten_ == nullptr) return false;
+    for (char32_t& slot : lastWritten_->marks) {
+        if (slot != 0) continue;
+        slot = mark;
+        return true;
+    }
+    return false;
 }
 
 void Console::writeText(std::string_view text) {
@@ -120,7 +205,8 @@ void Console::writeChar(char32_t character) {
 }
 
 void Console::writeKey(const Key& key) {
-    putCell(key.hasCharacter() ? key.character : U' ');
+    // One cell whatever was pressed, so that the text after it stays in its columns.
+    putCell(key.hasCharacter() && characterWidth(key.character) == 1 ? key.character : U' ');
 }
 
 void Console::writeNumber(std::int16_t number) {
@@ -132,9 +218,14 @@ void Console::writeNumber(std::int16_t number) {
 void Console::endLine() {
     screen_.cursorColumn = 1;
     screen_.cursorRow = std::min(screen_.cursorRow + 1, screenRows);
+    lastWritten_ = nullptr;
+    changed_ = true;
 }
 
 void Console::present() {
+    // Nothing drawn since the last present: the device already shows this screen.
+    if (!changed_) return;
+    changed_ = false;
     device_.present(screen_);
 }
 
@@ -143,29 +234,63 @@ Key Console::readKey() {
     return device_.nextKey();
 }
 
-std::string Console::readLine(int maxCharacters) {
+std::string Console::readLine(int maxColumns) {
+    struct Kept {
+        std::size_t start;  // byte offset in the line
+        int columns;
+        int marks;
+    };
     std::string line;
-    std::vector<std::size_t> starts;  // byte offset of each kept character, for Backspace
+    std::vector<Kept> kept;  // each character kept, with its marks, for Backspace
+    int used = 0;
+    bool lastKept = false;  // the last key was a character kept: a mark may go on it
     for (;;) {
         present();
         const Key key = device_.nextKey();
         if (key.kind == KeyKind::Enter) return line;
         if (key.kind == KeyKind::Backspace) {
-            if (starts.empty()) continue;
-            line.resize(starts.back());
-            starts.pop_back();
-            --screen_.cursorColumn;
-            screen_.at(screen_.cursorColumn, screen_.cursorRow) =
-                Cell{U' ', screen_.textColour, screen_.backgroundColour};
+            if (kept.empty()) continue;
+            const Kept last = kept.back();
+            kept.pop_back();
+            line.resize(last.start);
+            used -= last.columns;
+            screen_.cursorColumn -= last.columns;
+            for (int column = screen_.cursorColumn; column < screen_.cursorColumn + last.columns; ++column)
+                screen_.at(column, screen_.cursorRow) =
+                    Cell{U' ', screen_.textColour, screen_.backgroundColour};
+            lastWritten_ = nullptr;
+            lastKept = false;
+            changed_ = true;
+            continue;
+        }
+        if (!key.hasCharacter()) {
+            lastKept = false;
             continue;
         }
         // Only what is echoed is kept, so the line on screen is always the line returned.
-        const bool full = starts.size() >= static_cast<std::size_t>(std::max(maxCharacters, 0)) ||
-                          screen_.cursorColumn > screenColumns;
-        if (!key.hasCharacter() || !isCellCharacter(key.character) || full) continue;
-        starts.push_back(line.size());
+        const int width = characterWidth(key.character);
+        if (width < 0) {
+            lastKept = false;
+            continue;
+        }
+        if (width == 0) {
+            if (!lastKept || kept.back().marks == static_cast<int>(marksPerCell)) continue;
+            lastWritten_ = &screen_.at(screen_.cursorColumn - kept.back().columns, screen_.cursorRow);
+            if (!addMark(key.character)) continue;
+            changed_ = true;
+            ++kept.back().marks;
+            appendUtf8(line, key.character);
+            continue;
+        }
+        lastKept = false;
+        if (used + width > std::max(maxColumns, 0) || screen_.cursorColumn + width - 1 > screenColumns)
+            continue;
+        const std::size_t start = line.size();
+        if (!putCell(key.character)) continue;
+        lastKept = true;
+        kept.push_back({start, width, 0});
+        used += width;
         appendUtf8(line, key.character);
-        putCell(key.character);
     }
 }
 

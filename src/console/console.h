@@ -1,7 +1,8 @@
 #pragma once
 // The console the game draws on: an 80x25 colour text screen, a keyboard, a tone
 // generator, a millisecond wait and the random numbers. Every operation works on
-// the screen model; the device shows it before each key read and each wait.
+// the screen model; the device shows it before each key read and each wait when
+// anything was drawn since it last showed it.
 
 #include <cstdint>
 #include <string>
@@ -26,11 +27,14 @@ public:
     void moveCursor(int column, int row);
     void setTextColour(int colour);        // 0..15
     void setBackgroundColour(int colour);  // 0..7
-    // UTF-8 text at the cursor in the current colours. What would pass column 80 is
-    // dropped; a character that cannot stand in one cell shows as a blank.
+    // UTF-8 text at the cursor in the current colours. A character takes one or two
+    // columns (characterWidth); a combining mark goes on the character before it.
+    // What would pass column 80 is dropped; a character that cannot be shown in
+    // cells (a control, a broken piece of UTF-8) shows as a blank.
     void writeText(std::string_view text);
     void writeChar(char32_t character);
-    // Shows a key: its character, or one blank for a key without one.
+    // Shows a key in one cell: its character, or a blank for a key without one or
+    // with a character that does not take exactly one column.
     void writeKey(const Key& key);
     void writeNumber(std::int16_t number);
     // Cursor to column 1 of the next row; on row 25 it stays on row 25 (no scroll).
@@ -38,10 +42,13 @@ public:
 
     // Wait for one key without echo.
     Key readKey();
-    // An edited line with echo at the cursor: printable characters are kept up to
-    // maxCharacters and echoed while the echo stays within column 80; Backspace
-    // removes the last character; Enter ends. Returns UTF-8 text.
-    std::string readLine(int maxCharacters);
+    // An edited line with echo at the cursor: printable characters are kept while
+    // they fit in maxColumns columns (a wide one takes two) and the echo stays within
+    // column 80; a combining mark is kept on the character typed just before it
+    // when that was kept, never alone;
+    // Backspace removes the last character with its marks; Enter ends. Returns UTF-8
+    // text.
+    std::string readLine(int maxColumns);
 
     void startTone(int frequency);
     void stopTone();
@@ -54,12 +61,16 @@ public:
     [[nodiscard]] const Screen& screen() const { return screen_; }
 
 private:
-    void putCell(char32_t character);
+    bool putCell(char32_t character);
+    bool addMark(char32_t mark);
+    void splitWide(int column);
     void present();
 
     ConsoleDevice& device_;
     Screen screen_;
     RandomNumbers random_;
+    Cell* lastWritten_ = nullptr;  // the cell a combining mark would go on
+    bool changed_ = true;          // drawn on since the last present
 };
 
 }  // namespace triviast

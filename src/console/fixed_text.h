@@ -1,13 +1,18 @@
 #pragma once
-// A text of at most Width characters, held in place. Storing a longer text keeps
-// its first Width characters: every fixed-width field of the game is one of these.
-// Characters are UTF-8 code points, so a typed name of 30 accented letters fits.
+// A text of at most Width screen columns, held in place. Storing a longer text keeps
+// the characters that fit in Width columns: every fixed-width field of the game is
+// one of these. The text is UTF-8; a character takes the columns characterWidth
+// gives it (a wide one two, a combining mark none), so a typed name of 30 columns
+// fits in any script.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
+
+#include "console/screen.h"
 
 namespace triviast {
 
@@ -27,21 +32,20 @@ public:
     constexpr void assign(std::string_view text) {
         size_ = 0;
         count_ = 0;
-        for (char byte : text) {
-            const bool startsCharacter = (static_cast<unsigned char>(byte) & 0xC0U) != 0x80U;
-            if (startsCharacter) {
-                if (count_ == Width) break;
-                ++count_;
-            }
-            if (size_ == bytes_.size()) break;
-            bytes_[size_++] = byte;
+        while (!text.empty()) {
+            const std::size_t length = characterLength(text);
+            const int columns = columnsOf(text.substr(0, length));
+            if (static_cast<std::size_t>(count_ + columns) > Width || size_ + length > bytes_.size()) break;
+            for (std::size_t i = 0; i < length; ++i) bytes_[size_++] = text[i];
+            count_ = static_cast<std::uint16_t>(count_ + columns);
+            text.remove_prefix(length);
         }
     }
 
     [[nodiscard]] constexpr std::string_view view() const { return {bytes_.data(), size_}; }
     [[nodiscard]] std::string str() const { return std::string(view()); }
     constexpr explicit operator std::string_view() const { return view(); }
-    // Length in characters, which is also the number of screen columns the text takes.
+    // The number of screen columns the text takes.
     [[nodiscard]] constexpr std::size_t length() const { return count_; }
     [[nodiscard]] constexpr bool empty() const { return count_ == 0; }
 
@@ -49,7 +53,32 @@ public:
     friend constexpr bool operator==(const FixedText& a, std::string_view b) { return a.view() == b; }
 
 private:
-    std::array<char, Width * 4> bytes_{};  // room for Width code points of up to four bytes
+    // The bytes of one character from the front of text: a lead byte and the
+    // continuation bytes after it (a broken piece of UTF-8 is one byte).
+    static constexpr std::size_t characterLength(std::string_view text) {
+        std::size_t length = 1;
+        if ((static_cast<unsigned char>(text[0]) & 0xC0U) != 0xC0U) return length;
+        while (length < text.size() && length < 4 &&
+               (static_cast<unsigned char>(text[length]) & 0xC0U) == 0x80U)
+            ++length;
+        return length;
+    }
+
+    // Columns of one character as the console writes it: what cannot be shown is a
+    // blank of one column.
+    static constexpr int columnsOf(std::string_view character) {
+        const auto lead = static_cast<unsigned char>(character[0]);
+        if (lead < 0x80 || character.size() == 1) return 1;
+        if (std::is_constant_evaluated()) return 1;  // the game's constant texts are narrow
+        char32_t c = lead & (character.size() == 2 ? 0x1FU : character.size() == 3 ? 0x0FU : 0x07U);
+        for (std::size_t i = 1; i < character.size(); ++i)
+            c = (c << 6) | (static_cast<unsigned char>(character[i]) & 0x3FU);
+        const int width = characterWidth(c);
+        return width < 0 ? 1 : width;
+    }
+
+    // Room for Width columns of characters with their combining marks.
+    std::array<char, Width * 6> bytes_{};
     std::uint16_t size_ = 0;
     std::uint16_t count_ = 0;
 };
@@ -59,7 +88,7 @@ template <std::size_t Width, typename... Pieces>
 constexpr FixedText<Width> joinText(const Pieces&... pieces) {
     // Joined in a fixed buffer: it holds the first Width characters of any join,
     // and needs no constexpr std::string, which not every standard library has.
-    std::array<char, Width * 4> joined{};
+    std::array<char, Width * 6> joined{};  // as much as a FixedText<Width> can hold
     std::size_t size = 0;
     const auto append = [&](std::string_view piece) {
         for (const char byte : piece) {

@@ -2,6 +2,7 @@
 // The 80x25 text screen as cells. This model is the truth; a terminal only shows it.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -30,10 +31,19 @@ enum Colour : std::uint8_t {
     white,
 };
 
+// The right half of a character two columns wide: the cell after it holds this.
+// Beyond Unicode, so no typed or written character can be it.
+inline constexpr char32_t wideTail = 0x110000;
+
+// Combining marks kept on one cell, after its character; further ones are dropped.
+inline constexpr std::size_t marksPerCell = 2;
+
 struct Cell {
-    char32_t character = U' ';  // always a cell character (see isCellCharacter)
+    // A character one or two columns wide (see characterWidth), or wideTail.
+    char32_t character = U' ';
     std::uint8_t text = lightGrey;
     std::uint8_t background = black;
+    std::array<char32_t, marksPerCell> marks{};  // combining marks drawn on the character; 0 ends them
     friend constexpr bool operator==(const Cell&, const Cell&) = default;
 };
 
@@ -48,7 +58,8 @@ struct Screen {
     [[nodiscard]] Cell& at(int column, int row) { return cells[index(column, row)]; }
     [[nodiscard]] const Cell& at(int column, int row) const { return cells[index(column, row)]; }
 
-    // The characters of one row as UTF-8, all 80 columns.
+    // The characters of one row as UTF-8, all 80 columns (a wide character once,
+    // its marks after it).
     [[nodiscard]] std::string rowText(int row) const;
 
 private:
@@ -58,5 +69,11 @@ private:
 };
 
 void appendUtf8(std::string& out, char32_t c);
+
+// How many columns a character takes as the terminal draws it, from the C library's
+// tables for the locale (wcwidth; a UTF-8 locale is the usual case): 1 or 2; 0 for a
+// combining mark, drawn on the character before it; -1 for what cannot be shown in
+// cells at all (controls, format characters, what the locale's set lacks).
+int characterWidth(char32_t c);
 
 }  // namespace triviast

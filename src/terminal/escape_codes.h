@@ -6,17 +6,30 @@
 //   ESC [ 0 m             resetColours    the terminal's default colours
 //   ESC [ Pt ; Pb m       appendColours   text colour Pt (30-37, 90-97), background Pb (40-47);
 //                                         either part alone when only it changes
-//   ESC [ Pr ; Pc H       appendCursorTo  cursor to row Pr, column Pc (counted from 1)
+//   ESC [ Pr ; Pc H       appendCursorTo  cursor to row Pr, column Pc (counted from 1);
+//                                         ESC [ Pr H for column 1
 //   ESC [ H               cursorHome      cursor to row 1, column 1
 //   ESC [ Pn C            appendForward   cursor Pn columns to the right (ESC [ C for one)
-//   ESC [ 2 J             eraseScreen     blank the whole window, in the colours set
-//   ESC [ J               eraseBelow      blank from the cursor to the end of the window
+//   ESC [ Pn D            appendBack      cursor Pn columns to the left (ESC [ D for one)
+//   ESC [ Pn B            appendDown      cursor Pn rows down, same column (ESC [ B for one)
+//   ESC [ Pn A            appendUp        cursor Pn rows up, same column (ESC [ A for one)
+//   ESC [ Pc G            appendColumn    cursor to column Pc of its row (ESC [ G for 1)
+//   ESC [ Pr d            appendRow       cursor to row Pr, same column (ESC [ d for 1)
+//   ESC [ 2 J             eraseScreen     blank the whole window (*)
+//   ESC [ J               eraseBelow      blank from the cursor to the end of the window (*)
+//   ESC [ K               eraseLineEnd    blank from the cursor to the end of its row (*)
+//   ESC [ Pn X            appendErase     blank Pn cells from the cursor on, which stays (*)
+//                                         (ESC [ X for one)
 //   ESC [ ? 7 l           autowrapOff     writing in the last column never wraps or scrolls
 //   ESC [ ? 7 h           autowrapOn      the terminal's usual wrapping, given back at exit
 //   ESC [ ? 25 h          showCursor      cursor visible (it is never hidden; sent at exit anyway)
 //
-// Besides these only CR (column 1) and CR LF (column 1 of the next row) move the
-// cursor, and only printable characters are written.
+// (*) An erased cell takes the terminal's default background, or the background
+// set when the terminal erases in it (back colour erase, terminfo's bce): the
+// screen painter erases cells it wants black only on such a terminal.
+//
+// Besides these only CR (column 1), LF (the next row, same column) and BS (one
+// column to the left) move the cursor, and only printable characters are written.
 
 #include <array>
 #include <charconv>
@@ -33,12 +46,22 @@ inline constexpr std::string_view eraseBelow = "\x1B[J";
 inline constexpr std::string_view autowrapOff = "\x1B[?7l";
 inline constexpr std::string_view autowrapOn = "\x1B[?7h";
 inline constexpr std::string_view showCursor = "\x1B[?25h";
+inline constexpr std::string_view eraseLineEnd = "\x1B[K";
+inline constexpr char carriageReturn = '\r';
+inline constexpr char lineFeed = '\n';
+inline constexpr char backspace = '\b';
 
 // The pieces of the parameterised sequences.
 inline constexpr std::string_view sequenceStart = "\x1B[";
 inline constexpr char parameterSeparator = ';';
 inline constexpr char cursorToEnd = 'H';
 inline constexpr char forwardEnd = 'C';
+inline constexpr char backEnd = 'D';
+inline constexpr char downEnd = 'B';
+inline constexpr char upEnd = 'A';
+inline constexpr char columnEnd = 'G';
+inline constexpr char rowEnd = 'd';
+inline constexpr char eraseEnd = 'X';
 inline constexpr char coloursEnd = 'm';
 
 // The PC colour numbers in the order of ANSI's: the PC counts blue as 1 and red as 4,
@@ -93,10 +116,33 @@ inline void appendCursorTo(std::string& out, int row, int column) {
     out.append(sequence, putCursorTo(sequence, row, column));
 }
 
-inline void appendForward(std::string& out, int columns) {
+// ESC [ Pn final, with Pn left out when it is 1 (every such sequence's default).
+inline void appendCounted(std::string& out, int count, char final) {
     out += sequenceStart;
-    if (columns != 1) appendDecimal(out, columns);
-    out.push_back(forwardEnd);
+    if (count != 1) appendDecimal(out, count);
+    out.push_back(final);
+}
+
+inline void appendForward(std::string& out, int columns) {
+    appendCounted(out, columns, forwardEnd);
+}
+inline void appendBack(std::string& out, int columns) {
+    appendCounted(out, columns, backEnd);
+}
+inline void appendDown(std::string& out, int rows) {
+    appendCounted(out, rows, downEnd);
+}
+inline void appendUp(std::string& out, int rows) {
+    appendCounted(out, rows, upEnd);
+}
+inline void appendColumn(std::string& out, int column) {
+    appendCounted(out, column, columnEnd);
+}
+inline void appendRow(std::string& out, int row) {
+    appendCounted(out, row, rowEnd);
+}
+inline void appendErase(std::string& out, int cells) {
+    appendCounted(out, cells, eraseEnd);
 }
 
 // text 0..15 and background 0..7 as PC colours; -1 leaves that part out.
@@ -113,10 +159,15 @@ constexpr int decimalLength(int value) {
     return value >= 100 ? 3 : value >= 10 ? 2 : 1;
 }
 constexpr int cursorToLength(int row, int column) {
+    if (column == 1) return row == 1 ? 3 : 3 + decimalLength(row);
     return 4 + decimalLength(row) + decimalLength(column);
 }
+// Any of the counted sequences: forward, back, down, up, column, row, erase.
+constexpr int countedLength(int count) {
+    return 3 + (count == 1 ? 0 : decimalLength(count));
+}
 constexpr int forwardLength(int columns) {
-    return 3 + (columns == 1 ? 0 : decimalLength(columns));
+    return countedLength(columns);
 }
 
 }  // namespace triviast::escape

@@ -1,5 +1,7 @@
 #include "terminal/key_decoder.h"
 
+#include "console/screen.h"
+
 namespace triviast {
 
 namespace {
@@ -84,11 +86,47 @@ void KeyDecoder::complete() {
             emit(plainKey(KeyKind::Special));
             break;
         case State::Utf8:
+        case State::Multibyte:
             emit(plainKey(alt_ ? KeyKind::Special : KeyKind::Invalid));
             break;
     }
     state_ = State::Ground;
     alt_ = false;
+}
+
+void KeyDecoder::setCharacterSet(CharacterSet set) {
+    characterSet_ = set;
+    multibyte_ = std::mbstate_t{};
+}
+
+void KeyDecoder::startMultibyte(unsigned char byte, bool alt) {
+    state_ = State::Multibyte;
+    alt_ = alt;
+    multibyte_ = std::mbstate_t{};
+    multibyteStep(byte);
+}
+
+// One byte of a character in the locale's own set, through the C library.
+void KeyDecoder::multibyteStep(unsigned char byte) {
+    wchar_t wide = 0;
+    const char piece = static_cast<char>(byte);
+    const std::size_t result = std::mbrtowc(&wide, &piece, 1, &multibyte_);
+    if (result == static_cast<std::size_t>(-2)) return;  // more bytes to come
+    state_ = State::Ground;
+    const bool alt = alt_;
+    alt_ = false;
+    if (result == static_cast<std::size_t>(-1)) {
+        multibyte_ = std::mbstate_t{};
+        emit(plainKey(alt ? KeyKind::Special : KeyKind::Invalid));
+        return;
+    }
+    const auto c = static_cast<char32_t>(wide);
+    if (alt)
+        emit(plainKey(KeyKind::Special));
+    else if (characterWidth(c) >= 0)
+        emit(characterKey(c));
+    else
+        emit(plainKey(KeyKind::Unprintable));
 }
 
 void KeyDecoder::step(unsigned char byte) {
@@ -108,6 +146,8 @@ void KeyDecoder::step(unsigned char byte) {
             } else if (byte == escapeByte) {
                 // Esc pressed twice: the first is alone, the second waits for what follows.
                 emit(plainKey(KeyKind::Escape));
+            } else if (characterSet_ == CharacterSet::Locale && byte >= 0x80) {
+                startMultibyte(byte, true);
             } else if (isUtf8Lead(byte)) {
                 startUtf8(byte, true);
             } else {
@@ -164,6 +204,10 @@ void KeyDecoder::step(unsigned char byte) {
             mouseByte(byte);
             return;
 
+        case State::Multibyte:
+            multibyteStep(byte);
+            return;
+
         case State::Utf8:
             if (byte < lowest_ || byte > highest_) {
                 // The character is cut short: what came of it is one broken piece.
@@ -179,7 +223,7 @@ void KeyDecoder::step(unsigned char byte) {
             if (--continuationsLeft_ > 0) return;
             if (alt_)
                 emit(plainKey(KeyKind::Special));
-            else if (isCellCharacter(codePoint_))
+            else if (characterWidth(codePoint_) >= 0)
                 emit(characterKey(codePoint_));
             else
                 emit(plainKey(KeyKind::Unprintable));
@@ -206,6 +250,8 @@ void KeyDecoder::ground(unsigned char byte) {
         emit(plainKey(KeyKind::Control));
     } else if (byte < 0x7F) {
         emit(characterKey(byte));
+    } else if (characterSet_ == CharacterSet::Locale && byte >= 0x80) {
+        startMultibyte(byte, false);
     } else if (isUtf8Lead(byte)) {
         startUtf8(byte, false);
     } else if (!controlFunction(byte)) {

@@ -7,9 +7,12 @@
 //   - an escape sequence (ESC [ ... final, ESC O x, the Linux console's ESC [ [ x,
 //     Alt with a key as ESC x, the bracketed-paste markers ESC [ 200 ~ and
 //     ESC [ 201 ~) is one Special key; none of its bytes comes out on its own;
-//   - a UTF-8 character is one Character key, or Unprintable when it cannot stand
-//     in one cell; each broken piece of UTF-8 (a stray byte, an overlong form, a
-//     surrogate, a character cut short) is one Invalid key;
+//   - a UTF-8 character is one Character key (one or two columns wide, or a
+//     combining mark), or Unprintable when it cannot be shown in cells; each broken
+//     piece of UTF-8 (a stray byte, an overlong form, a surrogate, a character cut
+//     short) is one Invalid key;
+//   - in a locale whose character set is not UTF-8 the bytes from 0x80 up are
+//     that set's characters, decoded by the C library (mbrtowc) the same way;
 //   - CR and LF are Enter, and CR LF together is one Enter (a pasted line end);
 //   - Esc alone cannot be told from the start of a sequence until a short time
 //     passes with no further byte: then it is an Escape key;
@@ -29,6 +32,7 @@
 //     Invalid key.
 
 #include <cstdint>
+#include <cwchar>
 #include <deque>
 #include <string_view>
 
@@ -43,8 +47,13 @@ inline constexpr int escapeTimeoutMilliseconds = 60;
 // The longest string payload taken whole; far more than any reply a game asks for.
 inline constexpr int maxStringBytes = 4096;
 
+// The character set keys arrive in: UTF-8 (the usual case, decoded here) or the
+// one of the C library's current locale.
+enum class CharacterSet : std::uint8_t { Utf8, Locale };
+
 class KeyDecoder {
 public:
+    void setCharacterSet(CharacterSet set);
     void feed(std::string_view bytes);
     void feed(unsigned char byte);
     // Time passed since the last byte (or the last call). Once an unfinished
@@ -57,6 +66,8 @@ public:
     [[nodiscard]] std::size_t keysReady() const { return keys_.size(); }
     // The oldest decoded key; only when hasKey().
     Key takeKey();
+    // Forgets the keys decoded so far; a sequence still coming is still decoded.
+    void dropKeys() { keys_.clear(); }
 
 private:
     enum class State : std::uint8_t {
@@ -69,6 +80,7 @@ private:
         String,         // inside an OSC, DCS, SOS, PM or APC string
         StringEscape,   // an ESC inside a string: ST if a backslash follows
         Mouse,          // the three bytes of an X10 mouse report after ESC [ M
+        Multibyte,      // inside a character of the locale's set
     };
 
     void step(unsigned char byte);
@@ -78,6 +90,8 @@ private:
     void stringByte(unsigned char byte);
     void mouseByte(unsigned char byte);
     bool controlFunction(unsigned char byte);
+    void startMultibyte(unsigned char byte, bool alt);
+    void multibyteStep(unsigned char byte);
     void emit(Key key) { keys_.push_back(key); }
     void complete();  // what waits becomes its key (the timeout passed)
 
@@ -94,6 +108,8 @@ private:
     bool mouseAfterLead_ = false;       // the last value was a UTF-8 lead: a continuation may follow
     bool afterCarriageReturn_ = false;  // a LF right after CR is the same Enter
     int idleMilliseconds_ = 0;
+    CharacterSet characterSet_ = CharacterSet::Utf8;
+    std::mbstate_t multibyte_{};
     std::deque<Key> keys_;
 };
 

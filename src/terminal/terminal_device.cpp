@@ -1,6 +1,7 @@
 #include "terminal/terminal_device.h"
 
 #include <fcntl.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/signalfd.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "terminal/escape_codes.h"
+#include "terminal/terminal_capabilities.h"
 
 namespace triviast {
 
@@ -289,6 +291,14 @@ TerminalDevice::TerminalDevice(ToneOutput* tones) : tones_(tones) {
     keepPrevious(SIGPIPE);
     setAction(SIGPIPE, SIG_IGN);
 
+    // Keys come and characters go in the locale's character set (the program's entry
+    // set it from the environment); UTF-8 is decoded and encoded here, others by the
+    // C library.
+    const bool utf8 = std::strcmp(::nl_langinfo(CODESET), "UTF-8") == 0;
+    decoder_.setCharacterSet(utf8 ? CharacterSet::Utf8 : CharacterSet::Locale);
+    localeCharacters_ = !utf8;
+    capabilities_ = readTerminalCapabilities();
+
     querySize();
     enterRawMode();
 
@@ -416,12 +426,30 @@ int TerminalDevice::visibleRows() const {
     return std::min(rows_, screenRows);
 }
 
+// The screen sits in the middle of a larger window; in one of 80 columns and 24 or
+// 25 rows it fills it from the top left.
+ScreenPainter::Terminal TerminalDevice::placement() const {
+    ScreenPainter::Terminal terminal;
+    terminal.backColourErase = capabilities_.backColourErase;
+    terminal.eraseCharacters = capabilities_.eraseCharacters;
+    terminal.columnAndRowAddress = capabilities_.columnAndRowAddress;
+    terminal.localeCharacters = localeCharacters_;
+    terminal.windowColumns = columns_;
+    terminal.windowRows = rows_;
+    terminal.originColumn = columns_ > screenColumns ? (columns_ - screenColumns) / 2 + 1 : 1;
+    terminal.originRow = rows_ > screenRows ? (rows_ - screenRows) / 2 + 1 : 1;
+    return terminal;
+}
+
 void TerminalDevice::paintModel() {
+    const ScreenPainter::Terminal terminal = placement();
+    painter_.setTerminal(terminal);
     if (fullRedraw_) painter_.invalidate();
     fullRedraw_ = false;
     out_.clear();
     painter_.paint(model_, visibleRows(), out_);
-    shared.promptRow = std::min(model_.lastRowWritten, visibleRows());
+    const int lastRow = std::min(model_.lastRowWritten, visibleRows());
+    shared.promptRow = lastRow > 0 ? lastRow + terminal.originRow - 1 : 0;
     if (!writeAll(out_) && shared.open != 0) leave(1, "triviast: cannot write to the terminal\n");
 }
 
@@ -431,8 +459,10 @@ void TerminalDevice::refresh() {
             paintModel();
             return;
         }
-        // Too small: a notice, and the game waits (keys stay in the terminal's queue)
-        // until a resize, or another signal, says to look again.
+        // Too small: a notice, and the game waits until a resize, or another signal,
+        // says to look again. Keys typed meanwhile were typed at no screen of the
+        // game: they are dropped, those typed before it are kept.
+        keepTypedKeys();
         out_.clear();
         out_ += escape::resetColours;
         out_ += escape::cursorHome;
@@ -441,11 +471,35 @@ void TerminalDevice::refresh() {
         shared.promptRow = 1;
         if (!writeAll(out_)) leave(1, "triviast: cannot write to the terminal\n");
         painter_.invalidate();
-        std::array<pollfd, 2> wake{{{shared.pipe[0], POLLIN, 0}, {stopSignals_, POLLIN, 0}}};
-        while (::poll(wake.data(), wake.size(), -1) < 0 && errno == EINTR) {
+        std::array<pollfd, 3> watched{
+            {{shared.pipe[0], POLLIN, 0}, {stopSignals_, POLLIN, 0}, {terminalIn, POLLIN, 0}}};
+        while (::poll(watched.data(), watched.size(), -1) < 0 && errno == EINTR) {
         }
-        handleSignals();
+        if ((watched[2].revents & POLLIN) != 0) {
+            readInput();
+        } else if ((watched[2].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+            leave(1, "triviast: the terminal has gone (end of input)\n");
+        }
+        if (watched[0].revents != 0 || watched[1].revents != 0) handleSignals();
+        readPendingInput();
+        decoder_.dropKeys();
     }
+}
+
+// Whatever the terminal has sent so far, read without waiting.
+void TerminalDevice::readPendingInput() {
+    for (;;) {
+        pollfd in{terminalIn, POLLIN, 0};
+        if (::poll(&in, 1, 0) <= 0 || (in.revents & POLLIN) == 0) return;
+        readInput();
+    }
+}
+
+// Keys typed up to now, at a screen the player could see, are kept for later reads
+// apart from the decoder, whose keys the next wait or notice drops.
+void TerminalDevice::keepTypedKeys() {
+    readPendingInput();
+    while (decoder_.hasKey()) typed_.push_back(decoder_.takeKey());
 }
 
 void TerminalDevice::present(const Screen& screen) {
@@ -456,6 +510,11 @@ void TerminalDevice::present(const Screen& screen) {
 
 Key TerminalDevice::nextKey() {
     for (;;) {
+        if (!typed_.empty()) {
+            const Key key = typed_.front();
+            typed_.pop_front();
+            return key;
+        }
         if (decoder_.hasKey()) return decoder_.takeKey();
         if (shared.open == 0) return plainKey(KeyKind::Invalid);
         pump(nullptr);
@@ -475,8 +534,14 @@ void TerminalDevice::sleepMilliseconds(int milliseconds) {
     milliseconds = std::max(milliseconds, 0);
     const timespec deadline = addNanoseconds(monotonicNow(), std::int64_t{milliseconds} * 1'000'000);
     if (tones_ != nullptr) tones_->advance(milliseconds);
+    // Keys typed during a wait (a jingle, the fanfare) would act on a screen the
+    // player has not seen yet: only those typed before it are kept.
+    keepTypedKeys();
     while (pump(&deadline)) {
+        decoder_.dropKeys();
     }
+    readPendingInput();
+    decoder_.dropKeys();
 }
 
 std::uint64_t TerminalDevice::timeOfDayNanoseconds() {

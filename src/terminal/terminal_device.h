@@ -29,11 +29,14 @@
 //
 // Standard error may be closed at the start; the descriptors the device opens never
 // take 0, 1 or 2.
+//
+// In a window larger than 80x25 the screen is drawn in its middle.
 
 #include <array>
 #include <csignal>
 #include <cstdint>
 #include <ctime>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +47,7 @@
 #include "console/tone_output.h"
 #include "terminal/key_decoder.h"
 #include "terminal/screen_painter.h"
+#include "terminal/terminal_capabilities.h"
 
 namespace triviast {
 
@@ -83,8 +87,9 @@ public:
     Key nextKey() override;
     void startTone(int frequency) override;
     void stopTone() override;
-    // A wait to a deadline on the monotonic clock. Keys typed meanwhile are kept for
-    // later reads, and signals are handled as in a key read.
+    // A wait to a deadline on the monotonic clock. Keys typed before it are kept for
+    // later reads, keys typed meanwhile are dropped (the screen that will ask for
+    // them is not showing yet), and signals are handled as in a key read.
     void sleepMilliseconds(int milliseconds) override;
     std::uint64_t timeOfDayNanoseconds() override;
 
@@ -93,7 +98,10 @@ private:
 
     void enterRawMode();
     int wayOut(int status);
+    [[nodiscard]] ScreenPainter::Terminal placement() const;
     void paintModel();
+    void readPendingInput();
+    void keepTypedKeys();
     void refresh();
     bool pump(const timespec* deadline);
     void readInput();
@@ -110,6 +118,7 @@ private:
     Screen model_;  // the screen last presented: what every redraw draws
     ScreenPainter painter_;
     KeyDecoder decoder_;
+    std::deque<Key> typed_;        // keys typed before a wait or a notice, read before the decoder's
     ToneOutput* tones_ = nullptr;  // none: silent
     std::string out_;
     std::int64_t waitedNanoseconds_ = 0;  // waited for input, not yet told to the decoder
@@ -118,6 +127,8 @@ private:
     bool fullRedraw_ = true;
     int stopSignals_ = -1;   // a signalfd, readable while a SIGTSTP waits
     sigset_t maskBefore_{};  // the signal mask before SIGTSTP was blocked
+    TerminalCapabilities capabilities_;
+    bool localeCharacters_ = false;
 };
 
 }  // namespace triviast

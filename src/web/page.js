@@ -4,7 +4,7 @@
 // program's control back to the browser until it is due (Asyncify).
 mergeInto(LibraryManager.library, {
   triviast_present: function (cells, cursorColumn, cursorRow) {
-    triviast.present(HEAPU32.subarray(cells >> 2, (cells >> 2) + 80 * 25), cursorColumn, cursorRow);
+    triviast.present(HEAPU32.subarray(cells >> 2, (cells >> 2) + 80 * 25 * 3), cursorColumn, cursorRow);
   },
   triviast_next_key: function () {
     return Asyncify.handleSleep(function (wakeUp) {

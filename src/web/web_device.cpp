@@ -20,7 +20,7 @@ Key keyFromPage(std::uint32_t code) {
     switch (kind) {
         case KeyKind::Character:
             if (character < 0x20 || character == 0x7F) return plainKey(KeyKind::Control);
-            return isCellCharacter(character) ? characterKey(character) : plainKey(KeyKind::Unprintable);
+            return characterWidth(character) >= 0 ? characterKey(character) : plainKey(KeyKind::Unprintable);
         case KeyKind::Enter:
         case KeyKind::Backspace:
         case KeyKind::Tab:
@@ -36,8 +36,12 @@ Key keyFromPage(std::uint32_t code) {
 }
 
 void WebDevice::present(const Screen& screen) {
-    std::array<std::uint32_t, screenColumns * screenRows> cells{};
+    std::array<std::uint32_t, pageWords> cells{};
     std::transform(screen.cells.begin(), screen.cells.end(), cells.begin(), packedCell);
+    auto marks = cells.begin() + screen.cells.size();
+    for (const Cell& cell : screen.cells)
+        marks = std::transform(cell.marks.begin(), cell.marks.end(), marks,
+                               [](char32_t mark) { return static_cast<std::uint32_t>(mark); });
     // Column 81 is past the last column: the cursor shows on the last cell.
     const int column = std::min(screen.cursorColumn, screenColumns);
     if (drawn_ && cells == shown_ && column == shownColumn_ && screen.cursorRow == shownRow_) return;

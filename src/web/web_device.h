@@ -19,6 +19,10 @@
 
 namespace triviast {
 
+// The words handed to the page at each present: the packed cells, then marksPerCell
+// combining marks a cell (0 where there is none).
+inline constexpr std::size_t pageWords = screenColumns * screenRows * (1 + marksPerCell);
+
 class WebDevice final : public ConsoleDevice {
 public:
     WebDevice() = default;
@@ -41,8 +45,9 @@ private:
 
     Console console_{*this};
 
-    // What the page shows, one word a cell (see page.js), and where its cursor is.
-    std::array<std::uint32_t, screenColumns * screenRows> shown_{};
+    // What the page shows (see page.js): one word a cell, then each cell's
+    // combining marks; and where its cursor is.
+    std::array<std::uint32_t, pageWords> shown_{};
     int shownColumn_ = 0;
     int shownRow_ = 0;
     bool drawn_ = false;
@@ -54,11 +59,12 @@ private:
     double timelineSamples_ = 0;
 };
 
-// One cell as the page takes it: the character in bits 0-20, the text colour in
-// bits 21-24, the background in bits 25-27.
+// One cell as the page takes it: the character in bits 0-20 (0 for the right half
+// of a wide character, which the page draws as nothing), the text colour in bits
+// 21-24, the background in bits 25-27.
 constexpr std::uint32_t packedCell(const Cell& cell) {
-    return static_cast<std::uint32_t>(cell.character) | (std::uint32_t{cell.text} & 0xFU) << 21U |
-           (std::uint32_t{cell.background} & 0x7U) << 25U;
+    return static_cast<std::uint32_t>(cell.character == wideTail ? 0 : cell.character) |
+           (std::uint32_t{cell.text} & 0xFU) << 21U | (std::uint32_t{cell.background} & 0x7U) << 25U;
 }
 
 // A key as the page sends it: the kind (page.js's numbering, that of KeyKind) in

@@ -30,12 +30,16 @@ TEST(FixedText, JoinCutsAtTheTargetWidth) {
 }
 
 TEST(FixedText, JoinKeepsWholeCharactersWhenThePiecesPassItsBuffer) {
-    // Five four-byte characters and more: the join's bytes pass the room of three
-    // characters, and the first three are kept whole.
-    const FixedText<3> joined = joinText<3>("\xF0\x9F\x98\x80\xF0\x9F\x98\x81",
-                                            "\xF0\x9F\x98\x82\xF0\x9F\x98\x83", "\xF0\x9F\x98\x84", "ABC");
-    EXPECT_EQ(joined.view(), "\xF0\x9F\x98\x80\xF0\x9F\x98\x81\xF0\x9F\x98\x82");
+    // Eight three-byte characters of one column and more: the join's bytes pass the
+    // room of its buffer, and the first three are kept whole.
+    const std::string_view euros = "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC";
+    const FixedText<3> joined = joinText<3>(euros, euros, "ABC");
+    EXPECT_EQ(joined.view(), "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC");
     EXPECT_EQ(joined.length(), 3U);
+    // Wide characters take two columns each: two fit in five, the third would not.
+    const FixedText<5> wide = joinText<5>("\xE6\x97\xA5\xE6\x9C\xAC", "\xE8\xAA\x9E");
+    EXPECT_EQ(wide.view(), "\xE6\x97\xA5\xE6\x9C\xAC");
+    EXPECT_EQ(wide.length(), 4U);
     // And it joins at compile time, on every standard library the game builds with.
     static_assert(joinText<6>("AB", FixedText<4>("CDEF"), "GH") == std::string_view("ABCDEF"));
 }
@@ -142,8 +146,8 @@ TEST_F(ConsoleTest, WriteNumberIsPlainDecimal) {
 }
 
 TEST_F(ConsoleTest, NothingButCellCharactersReachesTheScreen) {
-    // Controls, an escape sequence, a broken UTF-8 byte and a wide character all
-    // become blanks; a two-byte letter is one cell.
+    // Controls, an escape sequence and a broken UTF-8 byte become blanks; a two-byte
+    // letter is one cell, a wide character two.
     console.writeText(
         "A\x1B[2JB\tC\xFF"
         "D\xC3\xA9"
@@ -151,8 +155,9 @@ TEST_F(ConsoleTest, NothingButCellCharactersReachesTheScreen) {
         "F");
     EXPECT_EQ(trimmedRow(console.screen(), 1),
               "A [2JB C D\xC3\xA9"
-              "E F");
-    for (const Cell& cell : console.screen().cells) ASSERT_TRUE(isCellCharacter(cell.character));
+              "E\xE4\xB8\xAD"
+              "F");
+    EXPECT_TRUE(cellsAreShowable(console.screen()));
 }
 
 TEST_F(ConsoleTest, AKeyWithoutACharacterShowsAsOneBlank) {
@@ -218,30 +223,76 @@ const std::string eAcuteUtf8 = "\xC3\xA9";
 
 INSTANTIATE_TEST_SUITE_P(
     Console, ReadLineTest,
-    ::testing::Values(LineCase{"Plain", 18, keysOf("Ann Lee\r"), "Ann Lee", "Ann Lee"},
-                      LineCase{"EmptyLine", 18, keysOf("\r"), "", ""},
-                      LineCase{"LineFeedEndsToo", 18, keysOf("Bo\n"), "Bo", "Bo"},
-                      LineCase{"SpacesKept", 18, keysOf("  x  \r"), "  x  ", "  x"},
-                      LineCase{"BackspaceRemovesTheLast", 18, keysOf("Amx\x7Fy\r"), "Amy", "Amy"},
-                      LineCase{"CtrlHIsBackspaceToo", 18, keysOf("ab\x08\r"), "a", "a"},
-                      LineCase{"BackspaceOnEmptyDoesNothing", 18,
-                               keysOf("\x7F\x7F"
-                                      "a\r"),
-                               "a", "a"},
-                      LineCase{"ThirtyCharactersKept", 18, keysOf("abcdefghijklmnopqrstuvwxyz0123456789\r"),
-                               "abcdefghijklmnopqrstuvwxyz0123", "abcdefghijklmnopqrstuvwxyz0123"},
-                      LineCase{
-                          "ControlsAndSequencesIgnored", 18,
-                          keysOf("a\x01\t") +
-                              std::vector<Key>{plainKey(KeyKind::Special), plainKey(KeyKind::Escape),
-                                               plainKey(KeyKind::Invalid), plainKey(KeyKind::Unprintable)} +
-                              keysOf("b\r"),
-                          "ab", "ab"},
-                      LineCase{"AnAccentedLetterIsOneCharacter", 18,
-                               std::vector<Key>{eAcute, eAcute} + keysOf("\x7F\r"), eAcuteUtf8, eAcuteUtf8},
-                      LineCase{"EchoStopsAtColumnEighty", 75, keysOf("abcdefghij\r"), "abcdef", "abcdef"},
-                      LineCase{"BackspaceAtColumnEighty", 75, keysOf("abcdefgh\x7Fz\r"), "abcdez", "abcdez"}),
+    ::testing::Values(
+        LineCase{"Plain", 18, keysOf("Ann Lee\r"), "Ann Lee", "Ann Lee"},
+        LineCase{"EmptyLine", 18, keysOf("\r"), "", ""},
+        LineCase{"LineFeedEndsToo", 18, keysOf("Bo\n"), "Bo", "Bo"},
+        LineCase{"SpacesKept", 18, keysOf("  x  \r"), "  x  ", "  x"},
+        LineCase{"BackspaceRemovesTheLast", 18, keysOf("Amx\x7Fy\r"), "Amy", "Amy"},
+        LineCase{"CtrlHIsBackspaceToo", 18, keysOf("ab\x08\r"), "a", "a"},
+        LineCase{"BackspaceOnEmptyDoesNothing", 18,
+                 keysOf("\x7F\x7F"
+                        "a\r"),
+                 "a", "a"},
+        LineCase{"ThirtyCharactersKept", 18, keysOf("abcdefghijklmnopqrstuvwxyz0123456789\r"),
+                 "abcdefghijklmnopqrstuvwxyz0123", "abcdefghijklmnopqrstuvwxyz0123"},
+        LineCase{"ControlsAndSequencesIgnored", 18,
+                 keysOf("a\x01\t") +
+                     std::vector<Key>{plainKey(KeyKind::Special), plainKey(KeyKind::Escape),
+                                      plainKey(KeyKind::Invalid), plainKey(KeyKind::Unprintable)} +
+                     keysOf("b\r"),
+                 "ab", "ab"},
+        LineCase{"AnAccentedLetterIsOneCharacter", 18, std::vector<Key>{eAcute, eAcute} + keysOf("\x7F\r"),
+                 eAcuteUtf8, eAcuteUtf8},
+        LineCase{"EchoStopsAtColumnEighty", 75, keysOf("abcdefghij\r"), "abcdef", "abcdef"},
+        LineCase{"WideCharactersTakeTwoColumnsOfThirty", 18,
+                 keysOf("A\xE6\x97\xA5\xE6\x9C\xAC" + std::string(13, 'x') + "\xE6\x97\xA5" +
+                        std::string(20, 'y') + "\r"),
+                 "A\xE6\x97\xA5\xE6\x9C\xAC" + std::string(13, 'x') + "\xE6\x97\xA5" + std::string(10, 'y'),
+                 "A\xE6\x97\xA5\xE6\x9C\xAC" + std::string(13, 'x') + "\xE6\x97\xA5" + std::string(10, 'y')},
+        LineCase{"AWideCharacterThatWouldPassTheLimitIsRefused", 18,
+                 keysOf(std::string(29, 'a') + "\xE4\xB8\xAD" + "b\r"), std::string(29, 'a') + "b",
+                 std::string(29, 'a') + "b"},
+        LineCase{"BackspaceRemovesAWideCharacterWhole", 18,
+                 keysOf("a\xE4\xB8\xAD\x7F"
+                        "b\r"),
+                 "ab", "ab"},
+        LineCase{"MarksStayOnTheirLetterAndGoWithIt", 18,
+                 keysOf("\xCC\x81"
+                        "e\xCC\x81\xCC\x88\xCC\x83"
+                        "o\x7F"
+                        "u\xCC\x88\r"),
+                 "e\xCC\x81\xCC\x88u\xCC\x88", "e\xCC\x81\xCC\x88u\xCC\x88"},
+        LineCase{"AMarkAfterARefusedCharacterIsNotKept", 18, keysOf(std::string(30, 'a') + "e\xCC\x81\r"),
+                 std::string(30, 'a'), std::string(30, 'a')},
+        LineCase{"ControlAndFormatCharactersNotKept", 18,
+                 keysOf("a\xE2\x80\x8B\xC2\x85\xEF\xBB\xBF"
+                        "b\r"),
+                 "ab", "ab"},
+        LineCase{"BackspaceAtColumnEighty", 75, keysOf("abcdefgh\x7Fz\r"), "abcdez", "abcdez"}),
     [](const ::testing::TestParamInfo<LineCase>& test) { return std::string(test.param.name); });
+
+TEST_F(ConsoleTest, AMarkTypedAfterItsLetterIsShownBeforeTheNextKey) {
+    t.type("e");
+    t.type("\xCC\x81");
+    t.device.pushKey(plainKey(KeyKind::Enter));
+    console.moveCursor(18, 12);
+    EXPECT_EQ(console.readLine(30), "e\xCC\x81");
+    EXPECT_EQ(trimmedRow(t.device.shown(), 12), std::string(17, ' ') + "e\xCC\x81");
+}
+
+TEST_F(ConsoleTest, APresentWithNothingDrawnSendsNothing) {
+    console.writeText("A");
+    console.waitMilliseconds(10);
+    const int presents = t.device.presentCount();
+    console.waitMilliseconds(10);
+    console.setTextColour(yellow);
+    console.waitMilliseconds(10);
+    EXPECT_EQ(t.device.presentCount(), presents);
+    console.moveCursor(5, 5);
+    console.waitMilliseconds(10);
+    EXPECT_EQ(t.device.presentCount(), presents + 1);
+}
 
 TEST_F(ConsoleTest, WaitsAdvanceTheVirtualClockAndToneLogKeepsTime) {
     console.startTone(784);

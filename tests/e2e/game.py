@@ -10,8 +10,10 @@ choice is right, so that it can answer right or wrong on purpose.
 import os
 import subprocess
 import sys
+import unicodedata
 import unittest
 
+import terminal
 from terminal import BLACK_BACKGROUND, Terminal
 
 TITLE = " " * 14 + "MARBLELEAF SOFTWARE`S TRIVIAST"
@@ -97,10 +99,25 @@ class Expected:
         self.cursor = (1, 1)
 
     def put(self, column, row, text, colour):
-        for i, ch in enumerate(text):
-            if column + i <= 80:
-                self.chars[row - 1][column - 1 + i] = ch
-                self.colours[row - 1][column - 1 + i] = colour
+        """Text from a column: a wide character takes two cells (the second holds
+        ""), a combining mark joins the character before it."""
+        at = column
+        for ch in text:
+            width = terminal.char_width(ch)
+            if width == 0:
+                back = at - 1
+                while back > column and self.chars[row - 1][back - 1] == "":
+                    back -= 1
+                if back >= column and back <= 80:
+                    self.chars[row - 1][back - 1] += ch
+                continue
+            if at + width - 1 <= 80:
+                self.chars[row - 1][at - 1] = ch
+                self.colours[row - 1][at - 1] = colour
+                if width == 2:
+                    self.chars[row - 1][at] = ""
+                    self.colours[row - 1][at] = colour
+            at += width
         return self
 
     def clear_from(self, column, row):
@@ -125,18 +142,50 @@ class Expected:
             if want != got:
                 found.append("row %d: expected %r\n        shown    %r" % (r, want, got))
                 continue
-            for c in range(1, len(want) + 1):
-                if want[c - 1] == " ":
+            for c in range(1, 81):
+                char = self.chars[r - 1][c - 1]
+                if char in (" ", ""):
                     continue
                 cell = screen.cell(c, r)
                 colour = self.colours[r - 1][c - 1]
                 if cell.colour() != colour or cell.bg != BLACK_BACKGROUND:
                     found.append("row %d column %d %r: expected colour %s on black, shown SGR %s on %s"
-                                 % (r, c, want[c - 1], colour, cell.fg, cell.bg))
+                                 % (r, c, char, colour, cell.fg, cell.bg))
                     break
         if screen.cursor != self.cursor:
             found.append("cursor: expected %s, shown %s" % (self.cursor, screen.cursor))
         return found
+
+
+def columns(text):
+    """Screen columns a text takes."""
+    return sum(terminal.char_width(ch) for ch in text)
+
+
+def typed_name(text, width=30):
+    """What the name line keeps of typed text: characters while they fit in `width`
+    columns, a combining mark only on a character kept (two at most), nothing the
+    screen cannot show."""
+    kept = ""
+    used = 0
+    marks = None  # marks on the last character kept; None before the first
+    for ch in text:
+        w = terminal.char_width(ch)
+        if unicodedata.category(ch) in ("Cc", "Cf", "Cs", "Co", "Cn"):
+            marks = None
+            continue
+        if w == 0:
+            if marks is not None and marks < 2:
+                kept += ch
+                marks += 1
+            continue
+        marks = None
+        if used + w > width:
+            continue  # a mark after it has nothing to go on
+        kept += ch
+        used += w
+        marks = 0
+    return kept
 
 
 def titled():
@@ -163,7 +212,7 @@ def count_screen(rejected=None):
 def name_screen(player, typed=""):
     colour = PLAYER_COLOURS[player]
     e = titled().put(14, 10, "TYPE THE NAME OF PLAYER %d AND PRESS ENTER OR RETURN." % player, colour)
-    return e.put(14, 12, "-->", colour).put(18, 12, typed, colour).at(18 + len(typed), 12)
+    return e.put(14, 12, "-->", colour).put(18, 12, typed, colour).at(18 + columns(typed), 12)
 
 
 def sound_screen(rejected=None):
@@ -199,7 +248,7 @@ def board_screen(player, name, score, round_number, boxes, rejected=None):
             e.put(LABEL_COLUMNS[box], 11 + i, line, POINTS_COLOURS[points])
         e.put(POINTS_COLUMNS[box], 16, str(points), POINTS_COLOURS[points])
     if rejected is None:
-        return e.put(6, 22, name + ", PLEASE CHOOSE CATEGORY 1, 2, OR 3.", colour).at(43 + len(name), 22)
+        return e.put(6, 22, name + ", PLEASE CHOOSE CATEGORY 1, 2, OR 3.", colour).at(43 + columns(name), 22)
     e.put(6, 22, "SELECTION " + rejected, colour).put(17, 22, " IS INVALID.  PLEASE ENTER 1, 2, OR 3.", colour)
     return e.at(56, 22)
 
@@ -406,8 +455,9 @@ class Player:
 
     def enter_name(self, player, name, shown=None):
         self.expect(name_screen(player), "the name screen of player %d" % player)
-        self.term.type(name)
-        shown = name[:30] if shown is None else shown
+        # As bytes: tmux's send-keys -l would drop a combining mark.
+        self.term.bytes(name.encode())
+        shown = typed_name(name) if shown is None else shown
         self.expect(name_screen(player, shown), "the name %r typed" % shown)
         self.term.keys("Enter")
         self.names[player] = shown

@@ -17,6 +17,7 @@ import signal
 import subprocess
 import tempfile
 import time
+import unicodedata
 
 # How long any one expected change may take to show. Generous: CI machines are
 # busy, and a wait only lasts this long when the change never comes.
@@ -90,8 +91,18 @@ class Screen:
                 [[(c.char, c.fg, c.bg) for c in r] for r in other.cells])
 
 
+def char_width(ch):
+    """Columns a character takes, as the C library's tables give them in a UTF-8
+    locale: 0 for a combining mark, 2 for a wide one."""
+    if unicodedata.combining(ch) or unicodedata.category(ch) in ("Mn", "Me"):
+        return 0
+    return 2 if unicodedata.east_asian_width(ch) in ("W", "F") else 1
+
+
 def parse_capture(text, width, height):
-    """Cells from capture-pane -e output: characters with SGR colour changes between."""
+    """Cells from capture-pane -e output: characters with SGR colour changes between.
+    A wide character fills its cell and leaves "" in the next; a combining mark
+    joins the character of the cell before it."""
     cells = [[Cell() for _ in range(width)] for _ in range(height)]
     fg = bg = None
     lines = text.split("\n")
@@ -108,9 +119,19 @@ def parse_capture(text, width, height):
                     fg, bg = _apply_sgr(line[i + 2:end], fg, bg)
                 i = end + 1
                 continue
-            if x < width:
-                cells[y][x] = Cell(ch, fg, bg)
-            x += 1
+            columns = char_width(ch)
+            if columns == 0:
+                back = x - 1
+                while back > 0 and cells[y][back].char == "":
+                    back -= 1
+                if 0 <= back < width:
+                    cells[y][back].char += ch
+            else:
+                if x < width:
+                    cells[y][x] = Cell(ch, fg, bg)
+                if columns == 2 and x + 1 < width:
+                    cells[y][x + 1] = Cell("", fg, bg)
+                x += columns
             i += 1
     return cells
 

@@ -1,9 +1,12 @@
 """Keys a player should not press, pressed at every prompt and in names: arrows
 and function keys, a lone Esc, Alt with a key, control keys, a paste of 200
-characters (bracketed or not), UTF-8 the screen can and cannot show, bytes that
-are not UTF-8, and what a terminal sends besides keys (replies to queries,
-mouse reports, 8-bit controls). Every one is refused or dropped whole, the
-screen stays exactly as it must be, and the game goes on."""
+characters (bracketed or not), UTF-8 narrow, wide and combining, bytes that are
+not UTF-8, and what a terminal sends besides keys (replies to queries, mouse
+reports, 8-bit controls). Every one is refused or dropped whole, the screen stays
+exactly as it must be, and the game goes on. Names keep every printable character
+up to 30 columns; keys typed while a jingle plays are dropped."""
+
+import time
 
 import game
 import terminal
@@ -14,12 +17,14 @@ class Garbage:
     """One press (or paste) and the keys the game must see in it: a character, or
     None for a key that has none."""
 
-    def __init__(self, name, send, keys, times_out=False):
+    def __init__(self, name, send, keys, times_out=False, kept=None):
         self.name = name
         self.send = send
         self.keys = keys
         # Only the escape timeout tells it from the start of a longer sequence.
         self.times_out = times_out
+        # What a name keeps of it, when that is not the keys' one-cell characters.
+        self.kept_text = kept
 
     def shown(self, upper=False):
         """What a refusal shows after "SELECTION ": the last key's character."""
@@ -28,7 +33,7 @@ class Garbage:
 
     def kept(self):
         """What it adds to a name being typed."""
-        return "".join(k for k in self.keys if k)
+        return self.kept_text if self.kept_text is not None else "".join(k for k in self.keys if k)
 
 
 def key(name):
@@ -43,8 +48,8 @@ def typed(text):
     return lambda term: term.type(text)
 
 
-# Characters one screen cell can show, and some it cannot (wide, emoji, combining,
-# the no-break space): a paste is made of both.
+# Characters one screen cell can show, and some that take two (wide, emoji), which
+# a refusal shows as one blank: a paste is made of both.
 PASTE_ALPHABET = "The quick brown fox jumps over the lazy dog: ZOË, Жук, λ & ß! 5-6-7-8-9-0 中 😀 "
 UNSHOWABLE = "中😀"
 
@@ -78,10 +83,11 @@ def garbage(accepted):
         Garbage("é", typed("é"), ["é"]),
         Garbage("Ж", typed("Ж"), ["Ж"]),
         Garbage("ß", typed("ß"), ["ß"]),
-        Garbage("wide 中", typed("中"), [None]),
-        Garbage("emoji", typed("😀"), [None]),
-        Garbage("combining acute", raw("\u0301".encode()), [None]),
-        Garbage("no-break space", raw("\u00a0".encode()), [None]),
+        Garbage("wide 中", typed("中"), [None], kept="中"),
+        Garbage("emoji", typed("😀"), [None], kept="😀"),
+        Garbage("combining acute", raw("\u0301".encode()), [None], kept="\u0301"),
+        Garbage("no-break space", raw("\u00a0".encode()), ["\u00a0"]),
+        Garbage("zero-width space", raw("\u200b".encode()), [None]),
         Garbage("byte FF", raw(b"\xff"), [None]),
         Garbage("stray continuation byte", raw(b"\x80"), [None]),
         Garbage("overlong slash", raw(b"\xc0\xaf"), [None, None]),
@@ -186,7 +192,7 @@ class BadInput(game.GameTest):
         p.choose_sound("N")
         p.board(1, 1)
 
-    def test_names_keep_only_what_the_screen_can_show(self):
+    def test_names_keep_every_printable_character(self):
         p = self.start()
         pid = self.program_pid()
         p.expect(game.intro_screen(), "the intro")
@@ -194,24 +200,28 @@ class BadInput(game.GameTest):
         p.expect(count_screen(), "the player count")
         p.term.type("4")
 
-        # Player 1: letters typed one by one, a bad key before each; what has a
-        # character the screen can show is kept, nothing else, up to 30 characters.
+        # Player 1: letters typed one by one, a bad key before each; every printable
+        # character is kept (a combining mark on the letter before it), nothing else,
+        # up to 30 columns.
         p.expect(name_screen(1), "the first name screen")
         letters = "Zoë Çelik-Жук de la Fontaine!"
         items = [item for item in garbage("") if "paste" not in item.name]
-        name = ""
+        typed_so_far = ""
         for i, item in enumerate(items):
             self.send_settled(item, pid)
             letter = letters[i % len(letters)]
             p.term.type(letter)
-            name = (name + item.kept() + letter)[:30]
+            typed_so_far += item.kept() + letter
+            name = game.typed_name(typed_so_far)
             p.expect(name_screen(1, name), "name 1 after %s and %r" % (item.name, letter))
         p.expect(name_screen(1, name), "name 1 typed")
         # A full name takes no more; Backspace makes room again.
-        p.term.type("X")
+        p.term.type("XY")
+        name = game.typed_name(name + "XY")
+        p.expect(name_screen(1, name), "name 1 full")
         p.term.keys("BSpace")
         p.term.type("!")
-        name = name[:29] + "!"
+        name = game.typed_name(name[:-1] + "!")
         p.expect(name_screen(1, name), "name 1 with its last character replaced")
         p.term.keys("Enter")
         p.names[1] = name
@@ -220,7 +230,7 @@ class BadInput(game.GameTest):
         text = paste_text("")
         p.expect(name_screen(2), "the second name screen")
         p.term.paste(text)
-        name2 = "".join(k for k in paste_keys(text) if k)[:30]
+        name2 = game.typed_name(text)
         p.expect(name_screen(2, name2), "name 2 pasted")
         p.term.keys("Enter")
         p.names[2] = name2
@@ -270,7 +280,7 @@ class BadInput(game.GameTest):
         p.term.type(wrong + " 2")
         p.question(2, None)
 
-    def test_keys_typed_during_a_jingle_are_kept(self):
+    def test_keys_typed_during_a_jingle_are_dropped(self):
         p = self.start()
         p.setup(["Ann"], sound="y")
         boxes = p.board(1, 1)
@@ -279,12 +289,94 @@ class BadInput(game.GameTest):
         right, explanation = p.key.answer(question)
         p.term.type(right)
         # The verdict stands while the jingle plays; the prompt comes once it is over.
-        p.scores[1] += boxes[0][1]
         p.term.wait_for(lambda s: s.row(15).strip() == "YES, ANSWER %s IS CORRECT." % right and
                         s.row(17).strip() == explanation and s.row(22) == "",
                         "the verdict, without the prompt, while the jingle plays")
-        p.term.type(" 2")
-        p.question(1, None)
+        # Keys for the verdict and the next board, typed before either could be seen:
+        # dropped, so the verdict waits for a key with its prompt showing.
+        p.term.type("x1")
+        p.verdict(1, boxes[0][1], question, right, right, explanation)
+        time.sleep(0.5)
+        p.expect(game.verdict_screen(1, "Ann", p.scores[1], boxes[0][1], question, right, right,
+                                     [p.term.screen().text(10, 17 + i, 71).rstrip() for i in range(3)]),
+                 "the verdict still waiting for its key")
+        # A key typed at the verdict now counts, and the board waits for its own.
+        p.term.type(" ")
+        p.board(1, 2)
+        time.sleep(0.3)
+        p.board(1, 2)
+
+    def test_keys_typed_during_the_fanfare_are_dropped(self):
+        p = self.start()
+        pid = self.program_pid()
+        p.setup(["Ann"], sound="y")
+        for round_number in range(1, 11):
+            p.turn(1, round_number, answer_right=False)  # no jingles on the way
+        final = game.final_screen(p.names, p.scores)
+        # The standings stand while the fanfare plays; the prompt comes once it is over.
+        p.term.wait_for(lambda s: s.row(7) == final.row(7) and s.row(20) == "",
+                        "the final standings, without the prompt, while the fanfare plays")
+        # Typed while the fanfare plays: "play another game?" must not be answered unseen.
+        p.term.type("nn")
+        p.term.wait_for(lambda s: not final.differences(s), "the final standings after the fanfare",
+                        deadline=40)
+        if not terminal.wait_until(lambda: terminal.waits_without_timeout(pid), terminal.DEADLINE):
+            raise AssertionError("the game never waited for a key after the fanfare")
+        p.expect(final, "the final standings, waiting for a key after the fanfare")
+        p.term.type(" ")
+        p.expect(again_screen(), "the play-again question")
+        time.sleep(0.3)
+        p.expect(again_screen(), "the play-again question, waiting for its own key")
+
+    def test_wide_and_combining_names_at_the_limit(self):
+        p = self.start()
+        p.expect(game.intro_screen(), "the intro")
+        p.term.type(" ")
+        p.expect(count_screen(), "the player count")
+        p.term.type("4")
+        # A wide character that would pass column 30 is refused; a narrow one still fits.
+        p.expect(name_screen(1), "the first name screen")
+        p.term.type("A" + "日" * 15)
+        p.expect(name_screen(1, "A" + "日" * 14), "29 columns: the last wide character refused")
+        p.term.type("b")
+        p.expect(name_screen(1, "A" + "日" * 14 + "b"), "30 columns with a narrow letter")
+        p.term.type("é😀")
+        p.expect(name_screen(1, "A" + "日" * 14 + "b"), "a full name takes nothing more")
+        p.term.keys("Enter")
+        # Thirty letters each with a combining mark: 30 columns; a mark alone at the
+        # start, and one after a refused letter, are not stored.
+        p.expect(name_screen(2), "the second name screen")
+        p.term.bytes("́".encode())
+        p.term.type("é" * 30 + "ẍ")
+        p.expect(name_screen(2, "é" * 30), "30 letters with their marks")
+        # Backspace removes a letter with its mark, and a wide character whole.
+        p.term.keys("BSpace")
+        p.term.type("中")
+        p.expect(name_screen(2, "é" * 29), "no room for a wide character in one column")
+        p.term.keys("BSpace")
+        p.term.type("中")
+        p.expect(name_screen(2, "é" * 28 + "中"), "a wide character in the two columns freed")
+        p.term.keys("BSpace")
+        p.expect(name_screen(2, "é" * 28), "Backspace over the wide character")
+        p.term.type("Zoë")
+        name2 = game.typed_name("é" * 28 + "Zoë")
+        p.expect(name_screen(2, name2), "name 2 typed")
+        p.term.keys("Enter")
+        p.expect(name_screen(3), "the third name screen")
+        p.term.type("A日本B€😀C")
+        p.expect(name_screen(3, "A日本B€😀C"), "name 3: CJK, the euro sign and an emoji")
+        p.term.keys("Enter")
+        p.expect(name_screen(4), "the fourth name screen")
+        p.term.type("山田太郎")
+        p.expect(name_screen(4, "山田太郎"), "name 4 in CJK only")
+        p.term.keys("Enter")
+        p.names = {1: "A" + "日" * 14 + "b", 2: name2, 3: "A日本B€😀C", 4: "山田太郎"}
+        p.scores = {1: 0, 2: 0, 3: 0, 4: 0}
+        p.choose_sound("n")
+        # Drawn in their columns on the turn, question and verdict screens and the summary.
+        for who in range(1, 5):
+            p.turn(who, 1, answer_right=who % 2 == 1)
+        p.expect(game.summary_screen(1, p.names, p.scores), "the summary of round 1")
 
 
 if __name__ == "__main__":

@@ -109,6 +109,24 @@ class Signals(game.GameTest):
         self.assertEqual(self.term.exit_status(), 130)
         self.assertTerminalGivenBack()
 
+    def test_ctrl_z_fg_and_ctrl_c_in_a_larger_window(self):
+        # The intro in the middle of 100x30: two rows down, ten columns in.
+        from test_windows import centred
+        self.start(width=100, height=30)
+        pid = self.program_pid()
+        self.term.wait_for(centred(game.intro_screen(), 100, 30), "the intro in the middle of the window")
+        before = self.term.screen()
+        self.term.keys("C-z")
+        if not terminal.wait_until(lambda: terminal.read_stat(pid)["state"] == "T", terminal.DEADLINE):
+            raise AssertionError("Ctrl-Z did not stop the game")
+        # Stopped: the prompt goes below the screen's last row, where it is in the window.
+        self.assertGivenBack(before, LAST_ROW["intro"] + 2)
+        os.killpg(os.getpgid(pid), signal.SIGCONT)
+        self.term.wait_for(before.looks_like, "the intro drawn again in the middle after fg")
+        self.term.keys("C-c")
+        self.assertEqual(self.term.exit_status(), 130)
+        self.assertGivenBack(before, LAST_ROW["intro"] + 2)
+
     def test_input_or_output_not_a_terminal(self):
         cases = [
             ("standard input at end of file", {"stdin": "< /dev/null"}),

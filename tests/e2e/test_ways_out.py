@@ -227,7 +227,10 @@ class WaysOut(game.GameTest):
 # Where the game may open files for reading: the dynamic loader and its libraries;
 # a sanitizer build also reads its own process's description.
 READ_ONLY = ("/etc/ld.so.cache", "/etc/ld.so.preload", "/lib/", "/lib64/", "/usr/lib/", "/proc/self/",
-             "/sys/devices/system/cpu")
+             "/sys/devices/system/cpu",
+             # the locale's tables and the terminal's terminfo entry
+             "/usr/share/locale/", "/usr/share/terminfo/", "/etc/terminfo/",
+             os.path.expanduser("~/.terminfo"))
 # Where it may write: its terminal, /dev/null (standard error during the game) and
 # pipes (its own signal pipe).
 WRITABLE = ("/dev/pts/", "/dev/tty", "/dev/null", "pipe:")

@@ -1,12 +1,39 @@
 """The window changed under the game: made too small and large again on every
 screen, made larger than the game, keys typed while it is too small."""
 
+import time
+
 import game
 
 NOTICE = "PLEASE ENLARGE THE WINDOW TO 80x24"
 
 # Too small by a column, by a row, and by far; each screen gets the next one.
 TOO_SMALL = [(79, 25), (80, 23), (40, 10), (20, 30)]
+
+
+def centred(before, width, height):
+    """The screen `before` (80x25) in the middle of a window of width x height, its
+    characters on black; the rest blank. (tmux's capture leaves out trailing blanks,
+    so the colour of the blanks is looked at in xterm, in test_xterm.py.)"""
+    left = (width - 80) // 2
+    top = (height - 25) // 2
+
+    def shown(screen):
+        if (screen.width, screen.height) != (width, height):
+            return False
+        if screen.cursor != (before.cursor[0] + left, before.cursor[1] + top):
+            return False
+        for r in range(1, height + 1):
+            inside = top < r <= top + 25
+            want = (" " * left + before.row(r - top)).rstrip() if inside else ""
+            if screen.row(r) != want:
+                return False
+            for c in range(1, width + 1):
+                cell = screen.cell(c, r)
+                if cell.char not in (" ", "") and cell.bg != game.BLACK_BACKGROUND:
+                    return False
+        return True
+    return shown
 
 
 def notice_shown(width):
@@ -41,14 +68,9 @@ class Windows(game.GameTest):
             if where not in ("board", "verdict", "final"):
                 return False
             before = self.term.screen()
-            # Larger: the game stays in the top left corner, the rest is blank.
+            # Larger: the game in the middle, the rest blank in the terminal's colours.
             self.term.resize(120, 40)
-
-            def in_the_corner(screen):
-                return (screen.width == 120 and screen.cursor == before.cursor and
-                        all(screen.row(r) == before.row(r) for r in range(1, 26)) and
-                        not any(screen.row(r) for r in range(26, 41)))
-            self.term.wait_for(in_the_corner, "the %s screen in a window of 120x40" % where)
+            self.term.wait_for(centred(before, 120, 40), "the %s screen in a window of 120x40" % where)
             # 24 rows still hold all of it.
             self.term.resize(80, 24)
             self.term.wait_for(lambda s: s.height == 24 and s.cursor == before.cursor and
@@ -59,20 +81,41 @@ class Windows(game.GameTest):
             return where == "final"
         player.walk(visit)
 
-    def test_keys_typed_while_the_window_is_too_small_wait_for_it(self):
+    def test_keys_typed_while_the_window_is_too_small_are_dropped(self):
         player = self.start()
         player.setup(["Ann"])
         boxes = player.board(1, 1)
         self.term.resize(60, 20)
         self.term.wait_for(notice_shown(60), "the notice")
         self.term.type("2")
-        # The notice stays; once the window is large enough the key picks box 2.
+        # The notice stays; once the window is large enough the board is back and
+        # waits: the key was typed at no screen that asked for it.
         self.term.wait_for(notice_shown(60), "the notice after a key")
         self.term.resize(80, 25)
+        player.board(1, 1)
+        time.sleep(0.3)
+        player.board(1, 1)
+        self.term.type("2")
         question = player.question(1, boxes[1][1])
         right, explanation = player.key.answer(question)
         self.term.type(right)
         player.verdict(1, boxes[1][1], question, right, right, explanation)
+
+
+    def test_a_storm_of_resizes_while_centred(self):
+        player = self.start()
+        player.setup(["Ann"])
+        boxes = player.board(1, 1)
+        before = self.term.screen()
+        # Sizes one after another without waiting, too small ones among them.
+        for size in [(120, 40), (81, 26), (200, 60), (60, 20), (100, 30), (79, 50), (90, 27), (160, 45)]:
+            self.term.resize(*size)
+        self.term.wait_for(centred(before, 160, 45), "the board in the middle of 160x45 after the storm")
+        self.term.resize(80, 25)
+        self.term.wait_for(before.looks_like, "the board at 80x25 again")
+        # The game goes on: the board still takes its key.
+        self.term.type("1")
+        player.question(1, boxes[0][1])
 
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@
 //     bits, ended by BEL, ESC \ or ST), or as the values of an X10 mouse report,
 //     are one Special key and nothing else.
 
+#include <clocale>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -34,7 +35,7 @@ void checkKey(const Key& key) {
     }
     const char32_t c = key.character;
     require(c >= 0x20 && c != 0x7F && !(c >= 0x80 && c <= 0x9F));
-    require(triviast::isCellCharacter(c));
+    require(triviast::characterWidth(c) >= 0);
 }
 
 std::size_t drain(KeyDecoder& decoder) {
@@ -64,6 +65,12 @@ void requireOneSpecial(std::string_view bytes) {
 }
 
 }  // namespace
+
+// Widths come from the C library's tables, as in the game: a UTF-8 locale.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);

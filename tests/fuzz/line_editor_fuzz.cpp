@@ -8,6 +8,7 @@
 //   - what the painter sends is only the console's own sequences and printable
 //     text: the reading terminal finds nothing else, and shows the same cells.
 
+#include <clocale>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -29,21 +30,29 @@ void require(bool holds) {
     if (!holds) std::abort();
 }
 
-// The characters of UTF-8 text, each checked as it is read; -1 for broken text.
-int cellCharacters(std::string_view text) {
+// The columns of UTF-8 text, each character checked as it is read; -1 for broken
+// text or a character that cannot be shown.
+int cellColumns(std::string_view text) {
     KeyDecoder decoder;
     decoder.feed(text);
     decoder.elapse(escapeTimeoutMilliseconds);
     int count = 0;
     while (decoder.hasKey()) {
         const Key key = decoder.takeKey();
-        if (!key.hasCharacter() || !isCellCharacter(key.character)) return -1;
-        ++count;
+        const int width = key.hasCharacter() ? characterWidth(key.character) : -1;
+        if (width < 0) return -1;
+        count += width;
     }
     return count;
 }
 
 }  // namespace
+
+// Widths come from the C library's tables, as in the game: a UTF-8 locale.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
@@ -58,8 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     test.type("\r");
     while (test.device.keysLeft() > 0) {
         const std::string line = console.readLine(maxCharacters);
-        const int characters = cellCharacters(line);
-        require(characters >= 0 && characters <= maxCharacters);
+        const int columns = cellColumns(line);
+        require(columns >= 0 && columns <= maxCharacters);
         console.moveCursor(column, 1 + static_cast<int>(line.size() % 25));
         console.writeText(line);
     }
@@ -67,7 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     console.writeText(input);
 
     const Screen& screen = console.screen();
-    for (const Cell& cell : screen.cells) require(isCellCharacter(cell.character));
+    for (const Cell& cell : screen.cells) {
+        require(cell.character == wideTail || characterWidth(cell.character) >= 1);
+        for (const char32_t mark : cell.marks) require(mark == 0 || characterWidth(mark) == 0);
+    }
 
     ScreenPainter painter;
     std::string out(escape::autowrapOff);

@@ -28,9 +28,9 @@
 #include <vector>
 
 #include "categories/category_table.h"
-#include "terminal/key_decoder.h"
-#include "support/test_device.h"
 #include "game/game.h"
+#include "support/test_device.h"
+#include "terminal/key_decoder.h"
 
 namespace triviast {
 namespace {
@@ -285,9 +285,10 @@ private:
 
     // Every cell a character one cell can show; nothing below row 22; the cursor on the screen.
     void checkScreen(const Screen& screen) const {
-        const bool showable = std::all_of(screen.cells.begin(), screen.cells.end(), [](const Cell& cell) {
-            return isCellCharacter(cell.character) && cell.text <= 15 && cell.background == black;
-        });
+        const bool showable = cellsAreShowable(screen) &&
+                              std::all_of(screen.cells.begin(), screen.cells.end(), [](const Cell& cell) {
+                                  return cell.text <= 15 && cell.background == black;
+                              });
         check(showable, "a cell that cannot be shown as it is");
         bool blankBelow = true;
         for (int row = 23; row <= screenRows; ++row)

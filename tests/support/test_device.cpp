@@ -52,6 +52,24 @@ std::string trimmedRow(const Screen& screen, int row) {
     return text;
 }
 
+bool cellsAreShowable(const Screen& screen) {
+    for (int row = 1; row <= screenRows; ++row) {
+        for (int column = 1; column <= screenColumns; ++column) {
+            const Cell& cell = screen.at(column, row);
+            const bool tail = cell.character == wideTail;
+            const bool afterHead = column > 1 && characterWidth(screen.at(column - 1, row).character) == 2;
+            const int width = tail ? 0 : characterWidth(cell.character);
+            if (tail != afterHead) return false;
+            if (!tail && width != 1 && width != 2) return false;
+            if (width == 2 && (column == screenColumns || screen.at(column + 1, row).character != wideTail))
+                return false;
+            for (char32_t mark : cell.marks)
+                if (mark != 0 && (tail || characterWidth(mark) != 0)) return false;
+        }
+    }
+    return true;
+}
+
 std::string TestConsole::dump() const {
     std::string text;
     for (int r = 1; r <= screenRows; ++r) {

@@ -82,4 +82,8 @@ struct TestConsole {
 // One row of a screen with its trailing blanks cut.
 std::string trimmedRow(const Screen& screen, int row);
 
+// Whether every cell holds what a terminal can show in it: a character one column
+// wide, or one two wide followed by its right half, with only combining marks on it.
+bool cellsAreShowable(const Screen& screen);
+
 }  // namespace triviast

@@ -133,17 +133,22 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{
             "TwoByteLetters", {{"\xC3\xA9\xCE\xA9\xD0\x96"}}, {ch(U'\u00E9'), ch(U'\u03A9'), ch(U'\u0416')}},
         DecodeCase{"TwoByteLetterSplitAcrossReads", {{"\xC3", quick}, {"\xA9"}}, {ch(U'\u00E9')}},
-        DecodeCase{
-            "ThreeByteCharacterNotOneColumn", {{"\xE2\x82\xAC\xE4\xB8\xAD"}}, {unprintable, unprintable}},
+        DecodeCase{"ThreeByteCharactersNarrowAndWide",
+                   {{"\xE2\x82\xAC\xE4\xB8\xAD"}},
+                   {ch(U'\u20AC'), ch(U'\u4E2D')}},
         DecodeCase{"FourByteCharacter",
                    {{"\xF0\x9F\x98\x80"
                      "a"}},
-                   {unprintable, ch('a')}},
+                   {ch(U'\U0001F600'), ch('a')}},
         DecodeCase{"FourByteCharacterSplitAcrossReads",
                    {{"\xF0\x9F", quick}, {"\x98", quick}, {"\x80"}},
-                   {unprintable}},
+                   {ch(U'\U0001F600')}},
         DecodeCase{
             "C1ControlAndSoftHyphenAreUnprintable", {{"\xC2\x85\xC2\xAD"}}, {unprintable, unprintable}},
+        DecodeCase{"CombiningMarkIsACharacter", {{"e\xCC\x81"}}, {ch('e'), ch(U'\u0301')}},
+        DecodeCase{"FormatCharactersAreUnprintable",
+                   {{"\xE2\x80\x8B\xE2\x80\x8D\xEF\xBB\xBF"}},
+                   {unprintable, unprintable, unprintable}},
         DecodeCase{"CharacterCutShortByTheTimeout", {{"\xE2\x82", timeout}}, {invalid}},
         DecodeCase{"CharacterCutShortByALetter",
                    {{"\xE2\x82"
@@ -298,8 +303,9 @@ const Token tokens[] = {
     {"\x7F", backspace},
     {"\x01", control},
     {"\xC3\xA9", ch(U'\u00E9')},
-    {"\xE2\x82\xAC", unprintable},
-    {"\xF0\x9F\x98\x80", unprintable},
+    {"\xE2\x82\xAC", ch(U'\u20AC')},
+    {"\xF0\x9F\x98\x80", ch(U'\U0001F600')},
+    {"\xE2\x80\x8B", unprintable},
     {"\xFF", invalid},
     {"\x80", invalid},
     {"\xC0", invalid},  // would start an overlong form
@@ -383,7 +389,7 @@ TEST(KeyDecoder, AnyByteStreamGivesKeysAndNeverStalls) {
         ASSERT_EQ(keys.empty(), bytes.empty()) << "run " << run;
         for (const Key& key : keys) {
             if (key.hasCharacter()) {
-                ASSERT_TRUE(isCellCharacter(key.character)) << "run " << run;
+                ASSERT_GE(characterWidth(key.character), 0) << "run " << run;
             } else {
                 ASSERT_EQ(key.character, 0U) << "run " << run;
             }

@@ -41,6 +41,7 @@ struct Launch {
 
 PtySession::PtySession(const std::string& program, const PtyOptions& options)
     : screen(options.columns, options.rows) {
+    screen.backColourErase = options.backColourErase;
     winsize size{};
     size.ws_col = static_cast<unsigned short>(options.columns);
     size.ws_row = static_cast<unsigned short>(options.rows);
@@ -57,7 +58,7 @@ PtySession::PtySession(const std::string& program, const PtyOptions& options)
     for (std::string& s : launch.strings) launch.argv.push_back(s.data());
     launch.argv.push_back(nullptr);
     auto overridden = [&options](std::string_view variable) {
-        if (variable.starts_with("TERM=")) return true;
+        if (variable.starts_with("TERM=") || variable.starts_with("LC_ALL=")) return true;
         for (const std::string& set : options.environment)
             if (variable.starts_with(set.substr(0, set.find('=') + 1))) return true;
         return false;
@@ -67,6 +68,7 @@ PtySession::PtySession(const std::string& program, const PtyOptions& options)
     }
     if (options.term) launch.environmentStrings.push_back("TERM=" + *options.term);
     for (const std::string& variable : options.environment) launch.environmentStrings.push_back(variable);
+    launch.environmentStrings.push_back("LC_ALL=" + options.locale);
     for (std::string& s : launch.environmentStrings) launch.envp.push_back(s.data());
     launch.envp.push_back(nullptr);
 

@@ -19,6 +19,11 @@ namespace triviast {
 struct PtyOptions {
     std::vector<std::string> arguments;                  // after the program's path
     std::optional<std::string> term = "xterm-256color";  // nullopt: TERM unset
+    // The program's LC_ALL: a UTF-8 locale unless a test says otherwise.
+    std::string locale = "C.UTF-8";
+    // Whether the screen erases in the background set, as terminfo says xterm-256color
+    // does (bce); the program finds that out for itself from TERM.
+    bool backColourErase = true;
     int columns = 80;
     int rows = 25;
     // Runs the program as a shell runs a job: in a process group of its own, with a

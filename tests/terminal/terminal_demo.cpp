@@ -13,6 +13,7 @@
 // "terminal_demo echo N" only echoes, and ends after N keys.
 
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -143,6 +144,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::setlocale(LC_CTYPE, "");
     const int status = run(argc, argv);
     // The terminal is given back by now, and standard error with it.
     if (wroteToStandardError) std::fputs("STDERR BACK\n", stderr);

@@ -522,20 +522,28 @@ TEST_F(TerminalTest, ATooSmallWindowShowsANoticeAndTheGameWaitsUntilItGrows) {
     session->resize(60, 20);
     ASSERT_TRUE(session->waitForText(windowTooSmallNotice)) << session->screen.dump();
     EXPECT_FALSE(session->screen.contains("TERMINAL DEMO"));
-    session->send("b");
+    session->send("x");
     session->readFor(300);
     EXPECT_FALSE(session->screen.contains("KEY 2")) << "a key was taken while the window was too small";
 
-    session->resize(80, 24);  // large enough: everything is back as it was, then the key
-    ASSERT_TRUE(session->waitForText("KEY 2 CHARACTER")) << session->screen.dump();
+    // Large enough: everything is back as it was, and the key typed at the notice,
+    // which asked for none, is gone.
+    session->resize(80, 24);
+    ASSERT_TRUE(session->waitForText("TERMINAL DEMO")) << session->screen.dump();
+    session->readFor(300);
+    EXPECT_FALSE(session->screen.contains("KEY 2")) << "a key typed while the window was too small was taken";
     EXPECT_EQ(session->screen.rowText(1), "TERMINAL DEMO");
     EXPECT_EQ(session->screen.rowText(3), "Q QUITS  L LINE  W WAIT  C COLOURS");
     EXPECT_FALSE(session->screen.contains(windowTooSmallNotice));
+    session->send("b");
+    ASSERT_TRUE(session->waitForText("KEY 2 CHARACTER")) << session->screen.dump();
 
+    // A larger window: the screen in its middle, ten columns in and two rows down.
     session->resize(100, 30);
     session->screen.wipe();  // a terminal may rewrap or lose its contents on a resize
     ASSERT_TRUE(session->waitForText("TERMINAL DEMO")) << "no redraw after a resize";
-    EXPECT_EQ(session->screen.rowText(6), "KEY 2 CHARACTER");
+    EXPECT_EQ(session->screen.rowText(3), std::string(10, ' ') + "TERMINAL DEMO");
+    EXPECT_EQ(session->screen.rowText(8), std::string(10, ' ') + "KEY 2 CHARACTER");
     session->send("q");
     EXPECT_EQ(describeStatus(session->waitForExit()), exitWith(0));
     EXPECT_EQ(session->screen.problems, std::vector<std::string>{});
@@ -682,10 +690,21 @@ INSTANTIATE_TEST_SUITE_P(
                                "abcX"},
                       LineCase{"AccentedLettersAreOneCharacterEach", "\xC3\xA9t\xC3\xA9\x7F\r", "\xC3\xA9t"},
                       LineCase{"LineFeedEndsToo", "Bo\n", "Bo"},
-                      LineCase{"WideCharacterNotKept",
+                      LineCase{"WideCharacterKept",
                                "a\xE4\xB8\xAD"
                                "b\r",
-                               "ab"}),
+                               "a\xE4\xB8\xAD"
+                               "b"},
+                      LineCase{"WideCharacterAtTheLimitNotKept", "abcdefghi\xE4\xB8\xAD\r", "abcdefghi"},
+                      LineCase{"BackspaceRemovesAWideCharacterWhole",
+                               "a\xE4\xB8\xAD\x7F"
+                               "b\r",
+                               "ab"},
+                      LineCase{"CombiningMarkStaysOnItsLetter",
+                               "\xCC\x81"
+                               "e\xCC\x81\x7F"
+                               "e\xCC\x81\r",
+                               "e\xCC\x81"}),
     [](const ::testing::TestParamInfo<LineCase>& test) { return std::string(test.param.name); });
 
 // One letter per kind of key, as terminal_demo logs them.

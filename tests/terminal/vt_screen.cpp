@@ -47,6 +47,27 @@ const VtCell& VtScreen::at(int column, int row) const {
     return cells_[static_cast<std::size_t>((row - 1) * columns + (column - 1))];
 }
 
+VtCell& VtScreen::cell(int column, int row) {
+    return cells_[static_cast<std::size_t>((row - 1) * columns + (column - 1))];
+}
+
+// As xterm does: writing over either half of a wide character leaves a blank in
+// the other.
+void VtScreen::blankAt(int column, int row) {
+    VtCell& target = cell(column, row);
+    if (target.character == wideTail && column > 1)
+        cell(column - 1, row) = VtCell{U' ', {}, target.text, target.background};
+    if (column < columns && cell(column + 1, row).character == wideTail)
+        cell(column + 1, row) = VtCell{U' ', {}, target.text, target.background};
+}
+
+void VtScreen::eraseCells(int from, int to) {
+    blankAt(from, cursorRow);
+    blankAt(to, cursorRow);
+    for (int column = from; column <= to; ++column)
+        cell(column, cursorRow) = VtCell{U' ', {}, -1, backColourErase ? background : -1};
+}
+
 void VtScreen::wipe() {
     std::fill(cells_.begin(), cells_.end(), VtCell{});
 }
@@ -66,7 +87,11 @@ void VtScreen::resize(int columnCount, int rowCount) {
 
 std::string VtScreen::rowText(int row) const {
     std::string line;
-    for (int column = 1; column <= columns; ++column) appendUtf8(line, at(column, row).character);
+    for (int column = 1; column <= columns; ++column) {
+        if (at(column, row).character == wideTail) continue;
+        appendUtf8(line, at(column, row).character);
+        for (char32_t mark : at(column, row).marks) appendUtf8(line, mark);
+    }
     line.erase(line.find_last_not_of(' ') + 1);
     return line;
 }
@@ -90,25 +115,49 @@ void VtScreen::lineFeed() {
     }
     ++scrolls;
     std::move(cells_.begin() + columns, cells_.end(), cells_.begin());
-    std::fill(cells_.end() - columns, cells_.end(), VtCell{U' ', -1, background});
+    std::fill(cells_.end() - columns, cells_.end(), VtCell{U' ', {}, -1, backColourErase ? background : -1});
+}
+
+void VtScreen::putMark(char32_t mark) {
+    const int column = lastPutColumn_;
+    if (column < 1) {
+        problems.push_back("combining mark with no character before it");
+        return;
+    }
+    cell(column, cursorRow).marks.push_back(mark);
 }
 
 void VtScreen::put(char32_t c) {
-    if (!isCellCharacter(c))
+    const int width = characterWidth(c);
+    if (width == 0) {
+        putMark(c);
+        return;
+    }
+    if (width < 0)
         problems.push_back("character U+" + std::to_string(static_cast<unsigned>(c)) +
-                           " that does not take one cell");
+                           " that cannot be shown in cells");
     if (pendingWrap_) {
         problems.push_back("text wrapped past the last column");
         pendingWrap_ = false;
         cursorColumn = 1;
         lineFeed();
     }
-    cells_[static_cast<std::size_t>((cursorRow - 1) * columns + (cursorColumn - 1))] =
-        VtCell{c, text, background};
-    if (cursorColumn < columns)
-        ++cursorColumn;
+    const int cellsTaken = width == 2 ? 2 : 1;
+    if (cursorColumn + cellsTaken - 1 > columns) {
+        problems.push_back("wide character cut by the last column");
+        return;
+    }
+    blankAt(cursorColumn, cursorRow);
+    if (cellsTaken == 2) blankAt(cursorColumn + 1, cursorRow);
+    cell(cursorColumn, cursorRow) = VtCell{c, {}, text, background};
+    lastPutColumn_ = cursorColumn;
+    if (cellsTaken == 2) cell(cursorColumn + 1, cursorRow) = VtCell{wideTail, {}, text, background};
+    if (cursorColumn + cellsTaken <= columns)
+        cursorColumn += cellsTaken;
     else if (autowrap)
         pendingWrap_ = true;
+    else
+        cursorColumn = columns;
 }
 
 void VtScreen::sequence(std::string_view parameters, char final) {
@@ -136,13 +185,38 @@ void VtScreen::sequence(std::string_view parameters, char final) {
         case 'C':
             cursorColumn = std::min(cursorColumn + std::max(value(0, 1), 1), columns);
             return;
+        case 'D':
+            cursorColumn = std::max(cursorColumn - std::max(value(0, 1), 1), 1);
+            return;
+        case 'B':
+            cursorRow = std::min(cursorRow + std::max(value(0, 1), 1), rows);
+            return;
+        case 'A':
+            cursorRow = std::max(cursorRow - std::max(value(0, 1), 1), 1);
+            return;
+        case 'G':
+            cursorColumn = std::clamp(value(0, 1), 1, columns);
+            if (value(0, 1) > columns) problems.push_back("cursor sent off the window: " + name);
+            return;
+        case 'd':
+            cursorRow = std::clamp(value(0, 1), 1, rows);
+            if (value(0, 1) > rows) problems.push_back("cursor sent off the window: " + name);
+            return;
+        case 'K':
+            if (value(0, 0) != 0) problems.push_back("unexpected " + name);
+            eraseCells(cursorColumn, columns);
+            return;
+        case 'X':
+            eraseCells(cursorColumn, std::min(cursorColumn + std::max(value(0, 1), 1) - 1, columns));
+            return;
         case 'J': {
             const int mode = value(0, 0);
-            auto blank = VtCell{U' ', -1, background};
+            auto blank = VtCell{U' ', {}, -1, backColourErase ? background : -1};
             if (mode == 2) {
                 ++erasedScreens;
                 std::fill(cells_.begin(), cells_.end(), blank);
             } else if (mode == 0) {
+                blankAt(cursorColumn, cursorRow);
                 std::fill(cells_.begin() + (cursorRow - 1) * columns + (cursorColumn - 1), cells_.end(),
                           blank);
             } else {
@@ -171,6 +245,8 @@ void VtScreen::sequence(std::string_view parameters, char final) {
 void VtScreen::feed(std::string_view bytes) {
     for (char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
+        // After a sequence or a control a mark has no character to go on.
+        if (byte < 0x20 || state_ != State::Ground) lastPutColumn_ = 0;
         switch (state_) {
             case State::Escape:
                 if (byte == '[') {
@@ -207,6 +283,9 @@ void VtScreen::feed(std::string_view bytes) {
         } else if (byte == '\n') {
             pendingWrap_ = false;
             lineFeed();
+        } else if (byte == '\b') {
+            pendingWrap_ = false;
+            cursorColumn = std::max(cursorColumn - 1, 1);
         } else if (byte < 0x20 || byte == 0x7F) {
             problems.push_back("control byte " + hexByte(byte));
         } else if (byte < 0x80) {

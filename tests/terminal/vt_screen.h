@@ -1,7 +1,8 @@
 #pragma once
 // A terminal that understands exactly what the terminal console may send (the
-// sequences of console/escape_codes.h, CR, LF and printable UTF-8) and keeps the
-// cells it shows with their colours as SGR numbers. Anything else it is sent, a
+// sequences of console/escape_codes.h, CR, LF, BS and printable UTF-8, wide
+// characters taking two cells and combining marks going on the cell before) and
+// keeps the cells it shows with their colours as SGR numbers. Anything else it is sent, a
 // wrap, and a scroll while the game draws, is written down as a problem, so that a
 // test sees both the screen and every byte that should not have been there.
 
@@ -12,7 +13,8 @@
 namespace triviast {
 
 struct VtCell {
-    char32_t character = U' ';
+    char32_t character = U' ';  // wideTail for the right half of a wide character
+    std::u32string marks;
     int text = -1;        // SGR number (30-37, 90-97) or -1 for the terminal's default
     int background = -1;  // SGR number (40-47) or -1
 };
@@ -38,17 +40,24 @@ public:
     int text = -1;
     int background = -1;
     bool autowrap = true;
+    // Erased cells take the background set (bce), or else the default.
+    bool backColourErase = false;
     int erasedScreens = 0;  // ESC [ 2 J seen
     int scrolls = 0;        // line feeds on the last row
     std::vector<std::string> problems;
 
 private:
     void put(char32_t c);
+    void putMark(char32_t mark);
+    void blankAt(int column, int row);
+    void eraseCells(int from, int to);  // columns of the cursor's row
+    VtCell& cell(int column, int row);
     void sequence(std::string_view parameters, char final);
     void lineFeed();
 
     std::vector<VtCell> cells_;
     bool pendingWrap_ = false;
+    int lastPutColumn_ = 0;  // where the last character went, for a mark after it; 0 after anything else
     // Parser state between feeds.
     enum class State { Ground, Escape, Csi } state_ = State::Ground;
     std::string parameters_;

@@ -42,7 +42,8 @@ RecordingPage page;
 
 extern "C" {
 void triviast_present(const std::uint32_t* cells, int cursorColumn, int cursorRow) {
-    page.drawings.push_back({std::vector<std::uint32_t>(cells, cells + 80 * 25), cursorColumn, cursorRow});
+    page.drawings.push_back(
+        {std::vector<std::uint32_t>(cells, cells + triviast::pageWords), cursorColumn, cursorRow});
 }
 std::uint32_t triviast_next_key() {
     const std::uint32_t key = page.keys.front();
@@ -128,6 +129,27 @@ TEST_F(WebDeviceTest, DrawsEachCellWithItsColoursAndTheCursorOnlyWhenSomethingCh
     EXPECT_EQ(console.readKey(), characterKey(U'3'));
     ASSERT_EQ(page.drawings.size(), 2U);
     EXPECT_EQ(std::pair(page.drawings[1].column, page.drawings[1].row), std::pair(3, 4));
+}
+
+// A wide character fills two cells, the right one drawn as nothing, and a
+// combining mark follows the cells, in the place of the cell it goes on.
+TEST_F(WebDeviceTest, HandsOverWideCharactersAndCombiningMarks) {
+    console.moveCursor(1, 2);
+    console.writeText("\xE6\x97\xA5e\xCC\x81!");  // a wide character, e with an acute accent, !
+    page.keys = {pageKey(KeyKind::Character, U'1')};
+    EXPECT_EQ(console.readKey(), characterKey(U'1'));
+    ASSERT_EQ(page.drawings.size(), 1U);
+    const std::vector<std::uint32_t>& words = page.drawings[0].cells;
+    ASSERT_EQ(words.size(), pageWords);
+    const std::size_t row2 = 80;
+    EXPECT_EQ(words[row2 + 0] & 0x1FFFFFU, U'\u65E5');
+    EXPECT_EQ(words[row2 + 1] & 0x1FFFFFU, 0U);
+    EXPECT_EQ(words[row2 + 2] & 0x1FFFFFU, U'e');
+    EXPECT_EQ(words[row2 + 3] & 0x1FFFFFU, U'!');
+    const std::size_t marks = 80 * 25;
+    EXPECT_EQ(words[marks + 2 * (row2 + 2)], 0x301U);
+    EXPECT_EQ(words[marks + 2 * (row2 + 2) + 1], 0U);
+    EXPECT_EQ(words[marks + 2 * (row2 + 3)], 0U);
 }
 
 // The notes of a jingle's start, a quiet wait and a note after it, as the game
