@@ -73,8 +73,8 @@ private:
         char32_t c = lead & (character.size() == 2 ? 0x1FU : character.size() == 3 ? 0x0FU : 0x07U);
         for (std::size_t i = 1; i < character.size(); ++i)
             c = (c << 6) | (static_cast<unsigned char>(character[i]) & 0x3FU);
-        const int width = characterWidth(c);
-        return width < 0 ? 1 : width;
+        const int columns = characterWidth(c);
+        return columns < 0 ? 1 : columns;
     }
 
     // Room for Width columns of characters with their combining marks.

@@ -14,7 +14,6 @@ namespace {
 
 // The background of a cell the terminal erased in its own default colours.
 constexpr std::uint8_t defaultBackground = 0xFF;
-constexpr int unknownColour = -2;
 // Changed cells from which erasing the whole window and drawing afresh is tried
 // against sending the differences: a change of screen, not an echo.
 constexpr int wholeEraseThreshold = 100;

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "console/key.h"
+#include "console/screen.h"
 #include "terminal/key_decoder.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "console/key.h"
+#include "console/screen.h"
 #include "support/test_device.h"
 #include "terminal/escape_codes.h"
 #include "terminal/key_decoder.h"

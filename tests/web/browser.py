@@ -17,7 +17,7 @@ import urllib.request
 import websocket
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from terminal import BLACK_BACKGROUND, SGR_OF_COLOUR, Cell, Screen  # noqa: E402
+from terminal import BLACK_BACKGROUND, SGR_OF_COLOUR, Cell, Screen, char_width  # noqa: E402
 
 CHROMIUM = os.environ.get("CHROMIUM", "/usr/bin/chromium")
 DEADLINE = 20.0
@@ -114,21 +114,36 @@ class PageScreen(Screen):
     def __init__(self, shown):
         rows = shown["rows"]
         cells = []
+        column_of_character = []  # per row, the column where each character stands
         self.shape = []
         if len(rows) != 25:
             self.shape.append("%d rows" % len(rows))
         for number, row in enumerate(rows, 1):
+            # A row holds 80 columns: a wide character takes two (its second cell
+            # holds ""), a combining mark joins the character before it.
             text = list(row["text"])
-            if len(text) != 80:
-                self.shape.append("row %d has %d characters" % (number, len(text)))
             line = []
+            column_of_character.append([])
             for i, ch in enumerate(text):
+                column_of_character[-1].append(len(line) + 1)
                 colour = COLOUR_OF_RGB.get(row["fg"][i]) if i < len(row["fg"]) else None
                 back = COLOUR_OF_RGB.get(row["bg"][i]) if i < len(row["bg"]) else None
+                columns = char_width(ch)
+                if columns == 0 and line:
+                    line[-2 if line[-1].char == "" and len(line) > 1 else -1].char += ch
+                    continue
                 line.append(Cell(ch, SGR_OF_COLOUR.get(colour),
                                  BLACK_BACKGROUND if back == 0 else (None if back is None else 100 + back)))
+                if columns == 2:
+                    line.append(Cell("", line[-1].fg, line[-1].bg))
+            if len(line) != 80:
+                self.shape.append("row %d has %d columns" % (number, len(line)))
             cells.append(line)
-        self.cursors = [tuple(c) for c in shown["cursors"]]
+        # The page counts the cursor's place in characters; a wide one takes two columns.
+        self.cursors = []
+        for character, row_number in shown["cursors"]:
+            places = column_of_character[row_number - 1] if row_number <= len(column_of_character) else []
+            self.cursors.append((places[character - 1] if character <= len(places) else character, row_number))
         if shown["cursorElements"] != 1 or len(self.cursors) != 1:
             self.shape.append("%d cursor elements" % shown["cursorElements"])
         cursor = self.cursors[0] if self.cursors else (0, 0)
@@ -262,6 +277,10 @@ class Page:
     def type(self, text):
         for ch in text:
             self.key(ch)
+
+    def bytes(self, data):
+        """UTF-8 bytes as the terminal player types them: here, their characters."""
+        self.type(data.decode())
 
     def keys(self, *names):
         for name in names:

@@ -41,16 +41,16 @@ class BadInput(page_test.PageTest):
         player.expect(game.count_screen("ß"), "the player count refusing ß")
         self.page.type("1")
         # A name: keys without characters are not kept; a paste types its text,
-        # a wide character is not kept, and its line end is Enter.
+        # wide characters (two columns each) included, and its line end is Enter.
         player.expect(game.name_screen(1), "the name screen")
         for key in ["ArrowLeft", "F1", "Escape", "Tab", "Delete", "End"]:
             self.page.key(key)
         self.page.type("Ann")
         player.expect(game.name_screen(1, "Ann"), "Ann typed among keys without characters")
         self.page.evaluate(PASTE % " Lee\u4e2d\U0001F600")
-        player.expect(game.name_screen(1, "Ann Lee"), "a paste typed")
+        player.expect(game.name_screen(1, "Ann Lee\u4e2d\U0001F600"), "a paste typed")
         self.page.evaluate(PASTE % "\r\n")
-        player.names = {1: "Ann Lee"}
+        player.names = {1: "Ann Lee\u4e2d\U0001F600"}
         player.scores = {1: 0}
         player.expect(game.sound_screen(), "the sound question after a pasted line end")
         self.page.type("n")

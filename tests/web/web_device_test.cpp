@@ -89,10 +89,13 @@ TEST(KeysFromThePage, EachKindAndCharacterAsTheTerminalGivesThem) {
         {pageKey(KeyKind::Character, U'~'), characterKey(U'~')},
         {pageKey(KeyKind::Character, U'é'), characterKey(U'é')},
         {pageKey(KeyKind::Character, U'Ж'), characterKey(U'Ж')},
-        // Wider than a cell, or no cell at all: as the terminal's decoder says.
-        {pageKey(KeyKind::Character, U'\u4E2D'), plainKey(KeyKind::Unprintable)},
-        {pageKey(KeyKind::Character, U'\U0001F600'), plainKey(KeyKind::Unprintable)},
-        {pageKey(KeyKind::Character, U'\u0301'), plainKey(KeyKind::Unprintable)},
+        // Wide characters and combining marks are characters, as from the terminal's
+        // decoder; what takes no cell at all (a C1 control, a format character) is not.
+        {pageKey(KeyKind::Character, U'\u4E2D'), characterKey(U'\u4E2D')},
+        {pageKey(KeyKind::Character, U'\U0001F600'), characterKey(U'\U0001F600')},
+        {pageKey(KeyKind::Character, U'\u0301'), characterKey(U'\u0301')},
+        {pageKey(KeyKind::Character, U'\u0085'), plainKey(KeyKind::Unprintable)},
+        {pageKey(KeyKind::Character, U'\u200B'), plainKey(KeyKind::Unprintable)},
         {pageKey(KeyKind::Character, U'\t'), plainKey(KeyKind::Control)},
         {pageKey(KeyKind::Character, U'\x7F'), plainKey(KeyKind::Control)},
         {pageKey(KeyKind::Enter), plainKey(KeyKind::Enter)},
@@ -135,7 +138,9 @@ TEST_F(WebDeviceTest, DrawsEachCellWithItsColoursAndTheCursorOnlyWhenSomethingCh
 // combining mark follows the cells, in the place of the cell it goes on.
 TEST_F(WebDeviceTest, HandsOverWideCharactersAndCombiningMarks) {
     console.moveCursor(1, 2);
-    console.writeText("\xE6\x97\xA5e\xCC\x81!");  // a wide character, e with an acute accent, !
+    console.writeText(
+        "\xE6\x97\xA5"
+        "e\xCC\x81!");  // a wide character, e with an acute accent, !
     page.keys = {pageKey(KeyKind::Character, U'1')};
     EXPECT_EQ(console.readKey(), characterKey(U'1'));
     ASSERT_EQ(page.drawings.size(), 1U);
