@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -39,8 +40,10 @@ constexpr int lengthTolerance = 2 * samplesPerMillisecond;
 constexpr double pitchTolerance = 1.0;
 // A gap between notes of a jingle is 1 ms; this much off and it is not that gap.
 constexpr int gapTolerance = samplesPerMillisecond / 2;
-// A change of loudness from one sample to the next larger than this is a click.
-constexpr int clickThreshold = 1024;
+// The ramps of every note last this long; a sample near a note's end rising this
+// far above a straight ramp is a click (one rises by thousands).
+constexpr int rampSamples = 2 * samplesPerMillisecond;
+constexpr int clickThreshold = 200;
 
 // The game's jingles, as the oracle: frequency in Hz and duration in ms of each
 // note; after every note 1 ms of silence, after the last the final gap.
@@ -126,6 +129,19 @@ protected:
     // Makes the default device a WAV file over the null device, at the rate the
     // speaker plays, so that nothing is resampled on the way.
     void useWavFile() { useConfiguration(fileConfiguration(wavPath())); }
+    // The device is opened anew for every stream, and a WAV file would be written
+    // over: raw samples appended through a pipe instead, every stream in turn.
+    fs::path rawPath() const { return directory_ / "heard.raw"; }
+    void useAppendedRawFile() {
+        useConfiguration("pcm.!default {\n  type file\n  slave.pcm { type null }\n  file \"|cat >> " +
+                         rawPath().string() + "\"\n  format \"raw\"\n}\n");
+    }
+    WavSound rawSound() const {
+        const std::string bytes = fileText(rawPath());
+        WavSound sound{1, playedRate, 16, std::vector<std::int16_t>(bytes.size() / 2)};
+        std::memcpy(sound.samples.data(), bytes.data(), sound.samples.size() * 2);
+        return sound;
+    }
     static std::string fileConfiguration(const fs::path& file) {
         return "pcm.!default {\n  type file\n  slave.pcm { type null }\n  file \"" + file.string() +
                "\"\n  format \"wav\"\n}\n";
@@ -216,7 +232,7 @@ std::vector<ExpectedTone> expectedTones(const std::vector<char>& played, bool re
 // Every note of the file against the table: pitch, length, the gap before it, and
 // no click where it starts or stops. After the last note, only silence.
 void expectTones(const WavSound& sound, const std::vector<ExpectedTone>& expected, int finalGap) {
-    const std::vector<HeardTone> heard = findTones(sound.samples, sound.sampleRate);
+    const std::vector<HeardTone> heard = findTones(sound.samples, sound.sampleRate, rampSamples);
     ASSERT_EQ(heard.size(), expected.size());
     for (std::size_t i = 0; i < heard.size(); ++i) {
         SCOPED_TRACE(expected[i].where);
@@ -224,8 +240,8 @@ void expectTones(const WavSound& sound, const std::vector<ExpectedTone>& expecte
         EXPECT_NEAR(tone.frequency, expected[i].note.frequency, pitchTolerance);
         EXPECT_NEAR(static_cast<double>(tone.length), expected[i].note.milliseconds * samplesPerMillisecond,
                     lengthTolerance);
-        EXPECT_NEAR(tone.peak, 32768 / 4, 32768 / 16);  // about a quarter of full scale
-        EXPECT_LE(tone.largestEnvelopeStep, clickThreshold);
+        EXPECT_NEAR(tone.rmsDb, -20, 1);  // the level of the desktop's own sounds
+        EXPECT_LE(tone.rampExcess, clickThreshold);
         if (i > 0) {
             const auto gap = static_cast<double>(tone.first - heard[i - 1].end());
             const double wanted = expected[i].gapBefore * samplesPerMillisecond;
@@ -269,17 +285,14 @@ TEST_F(SpeakerThroughAlsa, PlaysTheFanfareNoteForNote) {
 // next jingle, and the program ends straight after its final gap. The second
 // stream starts whole and the last note is not cut at exit.
 TEST_F(SpeakerThroughAlsa, PlaysJinglesOfSeparateTurnsWhole) {
-    useWavFile();
+    useAppendedRawFile();
     std::vector<std::string> arguments;
     addJingle(arguments, jingles[0]);
     arguments.emplace_back("~300");
     addJingle(arguments, jingles[1]);
     const PlayerRun run = play(arguments);
     expectQuietSuccess(run, jingleMilliseconds(jingles[0]) + 300 + jingleMilliseconds(jingles[1]));
-    const std::optional<WavSound> sound = readWav(wavPath().string());
-    ASSERT_TRUE(sound.has_value()) << "no complete WAV file: the device was not opened or not closed";
-    expectFormat(*sound);
-    expectTones(*sound, expectedTones({'Y', '2'}, true), jingles[1].finalGap);
+    expectTones(rawSound(), expectedTones({'Y', '2'}, true), jingles[1].finalGap);
 }
 
 // The program ends in the middle of a note (a signal during a jingle): the note
@@ -290,11 +303,11 @@ TEST_F(SpeakerThroughAlsa, EndsANoteLeftOnAtExitWithoutAClick) {
     expectQuietSuccess(run, 200);
     const std::optional<WavSound> sound = readWav(wavPath().string());
     ASSERT_TRUE(sound.has_value()) << "no complete WAV file: the device was not opened or not closed";
-    const std::vector<HeardTone> heard = findTones(sound->samples, sound->sampleRate);
+    const std::vector<HeardTone> heard = findTones(sound->samples, sound->sampleRate, rampSamples);
     ASSERT_EQ(heard.size(), 1U);
     EXPECT_NEAR(static_cast<double>(heard[0].length), 200 * samplesPerMillisecond, lengthTolerance);
     EXPECT_NEAR(heard[0].frequency, 880, pitchTolerance);
-    EXPECT_LE(heard[0].largestEnvelopeStep, clickThreshold);
+    EXPECT_LE(heard[0].rampExcess, clickThreshold);
 }
 
 // Sound off: waits but never a tone, and the device is never opened.
