@@ -31,9 +31,9 @@
 // A stream starts at the first queued sample, with a little silence ahead of it
 // (the game thread's slack where one note ends and the next is rendered), and ends
 // once the tone is off and nothing new has come for a while: its last samples play
-// out and the device is closed, so that nothing runs while the game waits for a
-// key. What can no longer sound on time (after a stall of the device) is dropped,
-// never played late.
+// out and the device is paused, so that no sound, not even silence, flows while the
+// game waits for a key; a minute later it is closed. What can no longer sound on time (after a stall of the
+// device) is dropped, never played late.
 namespace triviast {
 namespace {
 
@@ -64,6 +64,10 @@ constexpr auto quietAfter = milliseconds(60);
 constexpr Frames trailingSilenceFrames = 10 * samplesPerMillisecond;
 // A device that takes no sample for this long is stalled, and given up.
 constexpr auto stallLimit = milliseconds(250);
+// A device paused this long after its last sound is closed.
+constexpr auto keepOpenFor = std::chrono::seconds(60);
+// A stream is paused with this much silence still to play, short of running dry.
+constexpr Frames pauseMarginFrames = 4 * samplesPerMillisecond;
 // Between two attempts to open a device that was missing or failed to open.
 constexpr auto retryInterval = milliseconds(500);
 // How long close() lets queued sound play out, and how long either close waits
@@ -178,6 +182,9 @@ struct Speaker::Shared {
     snd_pcm_t* pcm = nullptr;
     bool usedAlsa = false;
     Frames bufferFrames = 0;
+    bool canPause = false;
+    Frames leftAtPause = 0;
+    Clock::time_point idleSince{};
     // When opening failed or the device stalled: no attempt is made again before
     // retryInterval. A device lost by an error is opened again at once, the once.
     std::optional<Clock::time_point> openFailedAt;
@@ -201,7 +208,16 @@ struct Speaker::Shared {
 void Speaker::Shared::run() {
     std::unique_lock lock(mutex);
     for (;;) {
-        changed.wait(lock, [this] { return leaving || !queue.empty(); });
+        // Kept open for a while after a stream, paused: the next jingle starts
+        // sooner, as a sound server sets up a new stream in several milliseconds.
+        const auto wanted = [this] { return leaving || !queue.empty(); };
+        if (pcm != nullptr && !changed.wait_until(lock, idleSince + keepOpenFor, wanted)) {
+            lock.unlock();
+            closeDevice(false);
+            lock.lock();
+            continue;
+        }
+        changed.wait(lock, wanted);
         if (leaving && (dropQueued || queue.empty() || Clock::now() >= leaveBy)) break;
         if (pcm == nullptr) {
             // Missing or unopenable a moment ago: these samples stay unheard, and the
@@ -220,6 +236,7 @@ void Speaker::Shared::run() {
         }
         lock.unlock();
         playStream();
+        idleSince = Clock::now();
         lock.lock();
     }
     lock.unlock();
@@ -250,6 +267,10 @@ bool Speaker::Shared::openDevice() {
         openFailedAt = Clock::now();
         return false;
     }
+    snd_pcm_hw_params_t* params = nullptr;
+    canPause = snd_pcm_hw_params_malloc(&params) == 0 && snd_pcm_hw_params_current(pcm, params) == 0 &&
+               snd_pcm_hw_params_can_pause(params) == 1;
+    snd_pcm_hw_params_free(params);
     openFailedAt.reset();
     return true;
 }
@@ -321,6 +342,11 @@ void Speaker::Shared::playStream() {
 // A fresh start of the device: what it holds is dropped, and the lead of silence
 // goes first.
 bool Speaker::Shared::restart() {
+    if (snd_pcm_state(pcm) == SND_PCM_STATE_PAUSED && leftAtPause < leadFrames) {
+        // Paused at the end of the last stream with a little silence still in it:
+        // the stream goes on where it stopped.
+        return writeSilence(leadFrames - leftAtPause);
+    }
     if (snd_pcm_state(pcm) != SND_PCM_STATE_PREPARED) {
         snd_pcm_drop(pcm);
         if (snd_pcm_prepare(pcm) < 0) {
@@ -332,7 +358,8 @@ bool Speaker::Shared::restart() {
 }
 
 // A little silence after the last note, then the device plays out what it holds
-// and is closed. Returns true if new samples came meanwhile: the stream goes on.
+// and is paused just before it runs dry (or stopped, when it cannot pause).
+// Returns true if new samples came meanwhile: the stream goes on.
 bool Speaker::Shared::finishStream() {
     if (!writeSilence(trailingSilenceFrames)) return false;
     if (snd_pcm_state(pcm) == SND_PCM_STATE_PREPARED) snd_pcm_start(pcm);
@@ -343,14 +370,18 @@ bool Speaker::Shared::finishStream() {
         if (leaving && (dropQueued || Clock::now() >= leaveBy)) break;
         lock.unlock();
         snd_pcm_sframes_t delay = 0;
-        const bool playing =
-            snd_pcm_state(pcm) == SND_PCM_STATE_RUNNING && snd_pcm_delay(pcm, &delay) == 0 && delay > 0;
-        if (!playing || Clock::now() >= giveUpAt) {
-            closeDevice(!playing);
+        const bool running = snd_pcm_state(pcm) == SND_PCM_STATE_RUNNING && snd_pcm_delay(pcm, &delay) == 0;
+        if (running && delay <= static_cast<snd_pcm_sframes_t>(pauseMarginFrames) && canPause &&
+            snd_pcm_pause(pcm, 1) == 0) {
+            leftAtPause = static_cast<Frames>(std::max<snd_pcm_sframes_t>(delay, 0));
+            return false;
+        }
+        if (!running || delay <= 0 || Clock::now() >= giveUpAt) {
+            snd_pcm_drop(pcm);
             return false;
         }
         lock.lock();
-        changed.wait_for(lock, milliseconds(5));
+        changed.wait_for(lock, milliseconds(2));
     }
     lock.unlock();
     closeDevice(false);
@@ -371,7 +402,12 @@ bool Speaker::Shared::write(const std::int16_t* samples, Frames frames) {
             samples += written;
             frames -= static_cast<Frames>(written);
             if (written > 0) lastProgress = Clock::now();
-            if (snd_pcm_state(pcm) == SND_PCM_STATE_PREPARED) snd_pcm_start(pcm);
+            const snd_pcm_state_t state = snd_pcm_state(pcm);
+            if (state == SND_PCM_STATE_PREPARED) snd_pcm_start(pcm);
+            if (state == SND_PCM_STATE_PAUSED && snd_pcm_pause(pcm, 0) < 0) {
+                lose(false);
+                return false;
+            }
             continue;
         }
         int error = static_cast<int>(written);
