@@ -6,7 +6,11 @@ triviast_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # Packages the game needs to build and run.
 build_packages=(build-essential cmake pkg-config libasound2-dev)
 # Packages the tests and benchmarks need besides.
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev tmux python3 man-db)
+# The sound tests start private sound servers: PulseAudio, and PipeWire with
+# WirePlumber and its PulseAudio service on a D-Bus of their own; ALSA reaches them
+# through the pulse plugin. (pipewire-alsa cannot be installed beside pulseaudio.)
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev tmux python3 man-db
+               pulseaudio pulseaudio-utils libasound2-plugins pipewire pipewire-pulse wireplumber dbus)
 
 ensure_packages() {
     local missing=()

@@ -49,8 +49,12 @@ constexpr unsigned deviceBufferMicroseconds = 40'000;
 // Silence ahead of a stream's first sample: the slack of the game thread, and most
 // of the lag of the sound behind the screen.
 constexpr Frames leadFrames = 12 * samplesPerMillisecond;
-// Sound that would start later than this after the game meant it is dropped.
-constexpr auto lateLimit = milliseconds(45);
+// Sound that would start later than this after the game meant it is dropped. The
+// servers' own figure for what they hold runs 10 to 20 ms above what is heard, and
+// the stream normally lags by its lead and the server's latency: only a stall
+// comes near this. A new jingle starts on a fresh stream, on time whatever came
+// before it.
+constexpr auto lateLimit = milliseconds(80);
 // Samples waiting for the audio thread: far more than a wait of the game renders.
 constexpr std::size_t queueCapacity = sampleRate;
 // The game thread renders a long wait in pieces of this size.
@@ -60,14 +64,22 @@ constexpr std::size_t transferSamples = 10 * samplesPerMillisecond;
 // Tone off and nothing queued for this long: the game has gone quiet and the
 // stream is over. Far longer than any gap between notes of the jingles.
 constexpr auto quietAfter = milliseconds(60);
+// Once the game has rendered nothing new for a little longer than it takes to go
+// from one note to the next, the device is given silence in time, well within the
+// lead: so much, so often.
+constexpr auto silenceFeedAfter = milliseconds(3);
+constexpr auto silenceFeedEvery = milliseconds(4);
+constexpr Frames silenceFeedFrames = 4 * samplesPerMillisecond;
 // Written after the last note, so that the device does not stop on a sample.
 constexpr Frames trailingSilenceFrames = 10 * samplesPerMillisecond;
 // A device that takes no sample for this long is stalled, and given up.
 constexpr auto stallLimit = milliseconds(250);
 // A device paused this long after its last sound is closed.
 constexpr auto keepOpenFor = std::chrono::seconds(60);
-// A stream is paused with this much silence still to play, short of running dry.
+// A stream is paused with at most this much silence still to play, short of
+// running dry, and no sooner than this after its last sound.
 constexpr Frames pauseMarginFrames = 4 * samplesPerMillisecond;
+constexpr auto pauseAfterSound = milliseconds(10);
 // Between two attempts to open a device that was missing or failed to open.
 constexpr auto retryInterval = milliseconds(500);
 // How long close() lets queued sound play out, and how long either close waits
@@ -173,6 +185,7 @@ struct Speaker::Shared {
     SampleQueue queue;
     bool toneOn = false;
     Clock::time_point lastQueued{};
+    Clock::time_point renderedUntil{};  // the end of what the game has rendered, on its clock
     bool leaving = false;
     bool dropQueued = false;  // leaving at once
     Clock::time_point leaveBy = Clock::time_point::max();
@@ -184,6 +197,9 @@ struct Speaker::Shared {
     Frames bufferFrames = 0;
     bool canPause = false;
     Frames leftAtPause = 0;
+    // When the last sample written is heard, by the device's own figure at the time.
+    Clock::time_point lastSoundHeardAt{};
+    Clock::time_point lastFed{};
     Clock::time_point idleSince{};
     // When opening failed or the device stalled: no attempt is made again before
     // retryInterval. A device lost by an error is opened again at once, the once.
@@ -313,19 +329,32 @@ void Speaker::Shared::playStream() {
         }
         const Clock::time_point playsAt = whenNextFramePlays();
         std::size_t taken = 0;
+        bool feedSilence = false;
         {
             std::unique_lock lock(mutex);
             if (queue.dropDueBefore(playsAt - lateLimit) > 0) fadeInLeft = ToneRenderer::rampSamples;
             if (queue.empty() && !leaving && (toneOn || Clock::now() < lastQueued + quietAfter)) {
-                // Then round again: what comes may already be late by then.
                 if (toneOn) {
                     changed.wait(lock);
+                } else if (const auto feedAt =
+                               std::max(renderedUntil + silenceFeedAfter, lastFed + silenceFeedEvery);
+                           Clock::now() >= feedAt) {
+                    // Quiet for now, the next note later than a jingle's own gap: the
+                    // device is kept fed with silence, so that it never runs dry with
+                    // a note's end still in it, which some servers cut.
+                    feedSilence = true;
                 } else {
-                    changed.wait_until(lock, lastQueued + quietAfter);
+                    changed.wait_until(lock, std::min(lastQueued + quietAfter, feedAt));
                 }
-                continue;
+                if (!feedSilence) continue;  // round again: what comes may already be late by then
+            } else {
+                taken = queue.pop(transfer);
             }
-            taken = queue.pop(transfer);
+        }
+        if (feedSilence) {
+            lastFed = Clock::now();
+            if (!writeSilence(silenceFeedFrames)) return;
+            continue;
         }
         if (taken == 0) {
             if (finishStream()) continue;
@@ -336,6 +365,7 @@ void Speaker::Shared::playStream() {
             transfer[i] = static_cast<std::int16_t>(transfer[i] * step / ToneRenderer::rampSamples);
         }
         if (!write(transfer.data(), taken)) return;
+        lastSoundHeardAt = whenNextFramePlays();
     }
 }
 
@@ -371,12 +401,15 @@ bool Speaker::Shared::finishStream() {
         lock.unlock();
         snd_pcm_sframes_t delay = 0;
         const bool running = snd_pcm_state(pcm) == SND_PCM_STATE_RUNNING && snd_pcm_delay(pcm, &delay) == 0;
-        if (running && delay <= static_cast<snd_pcm_sframes_t>(pauseMarginFrames) && canPause &&
-            snd_pcm_pause(pcm, 1) == 0) {
+        // Paused neither before the device says the sound is out nor before the time
+        // it gave when the sound went in: near its end a server's figure can run
+        // short, and a pause would cut the last note.
+        if (running && delay <= static_cast<snd_pcm_sframes_t>(pauseMarginFrames) &&
+            Clock::now() >= lastSoundHeardAt + pauseAfterSound && canPause && snd_pcm_pause(pcm, 1) == 0) {
             leftAtPause = static_cast<Frames>(std::max<snd_pcm_sframes_t>(delay, 0));
             return false;
         }
-        if (!running || delay <= 0 || Clock::now() >= giveUpAt) {
+        if (!running || Clock::now() >= giveUpAt) {
             snd_pcm_drop(pcm);
             return false;
         }
@@ -476,6 +509,8 @@ void Speaker::enqueue(std::span<const std::int16_t> samples, Clock::time_point d
     {
         const std::lock_guard lock(s.mutex);
         s.queue.push(samples, due);
+        s.renderedUntil =
+            std::max(s.renderedUntil, due + framesToDuration(static_cast<std::int64_t>(samples.size())));
         s.toneOn = renderer_.sounding();
         s.lastQueued = Clock::now();
     }

@@ -7,6 +7,8 @@
 //   @     note the time: the steady clock in nanoseconds, one line on descriptor 3
 //         (when it is open), for the tests that time the sound from outside
 //   !     end at once, as on a signal: closeAtOnce
+//   ?PATH sleep until the file PATH exists, without a wait of the game (the tests'
+//         cue to go on once they have done something to the sound server)
 // Exits 0 once the speaker is gone, 2 on a malformed argument. Prints nothing.
 
 #include <unistd.h>
@@ -55,6 +57,10 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
         } else if (argument == "@") {
             noteTime();
+        } else if (argument.starts_with('?')) {
+            const std::string path(argument.substr(1));
+            while (::access(path.c_str(), F_OK) != 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
         } else if (argument == "!") {
             speaker.closeAtOnce();
         } else if (argument.starts_with('^') && parseNumber(argument.substr(1), frequency)) {
