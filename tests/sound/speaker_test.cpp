@@ -6,7 +6,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "sound/jingles.h"
@@ -301,6 +304,75 @@ TEST_P(SpeakerWithoutDevice, StaysSilentAndKeepsTime) {
 
 INSTANTIATE_TEST_SUITE_P(Devices, SpeakerWithoutDevice, testing::ValuesIn(unusableDevices),
                          [](const testing::TestParamInfo<UnusableDevice>& tested) {
+                             return tested.param.name;
+                         });
+
+// Devices that break or stall under the game. A pipe whose reader dies must not
+// end the game by SIGPIPE; a pipe nobody reads holds the audio thread in a write
+// for good, and neither way out may wait for it: each leaves within 200 ms of the
+// end of the jingle.
+struct HostileDevice {
+    const char* name;
+    bool stalls;       // the reader of a FIFO is stopped; otherwise the pipe's reader dies
+    bool leaveAtOnce;  // closeAtOnce, as on a signal; otherwise the normal close
+};
+constexpr std::array<HostileDevice, 4> hostileDevices{{
+    {"PipeWhoseReaderDies", false, false},
+    {"PipeWhoseReaderDiesLeftAtOnce", false, true},
+    {"StalledFifo", true, false},
+    {"StalledFifoLeftAtOnce", true, true},
+}};
+
+void PrintTo(const HostileDevice& device, std::ostream* out) {
+    *out << device.name;
+}
+
+class SpeakerOnAHostileDevice : public SpeakerThroughAlsa, public testing::WithParamInterface<HostileDevice> {
+protected:
+    void TearDown() override {
+        if (reader_ > 0) {
+            ::kill(reader_, SIGKILL);
+            ::kill(reader_, SIGCONT);
+            while (::waitpid(reader_, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }
+        SpeakerThroughAlsa::TearDown();
+    }
+    pid_t reader_ = -1;
+};
+
+TEST_P(SpeakerOnAHostileDevice, NeitherDiesNorHoldsTheWayOut) {
+    const HostileDevice& device = GetParam();
+    if (device.stalls) {
+        const fs::path fifo = directory_ / "sound.fifo";
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        std::string shell = "/bin/sh";
+        std::string flag = "-c";
+        std::string command = "exec cat > /dev/null < '" + fifo.string() + "'";
+        std::array<char*, 4> argv{shell.data(), flag.data(), command.data(), nullptr};
+        ASSERT_EQ(posix_spawn(&reader_, shell.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+        // Stopped once it has the FIFO open: the writer's open goes through, its
+        // writes fill the pipe and then wait for good.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_EQ(::kill(reader_, SIGSTOP), 0);
+        useConfiguration("pcm.!default {\n  type file\n  slave.pcm { type null }\n  file \"" + fifo.string() +
+                         "\"\n  format \"raw\"\n}\n");
+    } else {
+        useConfiguration(
+            "pcm.!default {\n  type file\n  slave.pcm { type null }\n  file \"|head -c 20000 > /dev/null\"\n"
+            "  format \"raw\"\n}\n");
+    }
+    std::vector<std::string> arguments;
+    addJingle(arguments, jingles[7]);
+    if (device.leaveAtOnce) arguments.emplace_back("!");
+    const PlayerRun run = play(arguments);
+    expectQuietSuccess(run, jingleMilliseconds(jingles[7]));
+    // The jingle's own time, the program's start and end, and the 200 ms bound.
+    EXPECT_LE(run.took.count(), jingleMilliseconds(jingles[7]) + 200 + 150);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, SpeakerOnAHostileDevice, testing::ValuesIn(hostileDevices),
+                         [](const testing::TestParamInfo<HostileDevice>& tested) {
                              return tested.param.name;
                          });
 
