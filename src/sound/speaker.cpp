@@ -318,8 +318,8 @@ Clock::time_point Speaker::Shared::whenNextFramePlays() {
     return Clock::now() + framesToDuration(delay);
 }
 
-// The stream from its first queued sample to its end; the device is closed at its
-// end, or given up (closed) when it fails.
+// The stream from its first queued sample to its end; the device is paused at its
+// end, or given up (closed) when it fails or stalls.
 void Speaker::Shared::playStream() {
     if (!restart()) return;
     for (;;) {

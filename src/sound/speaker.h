@@ -20,7 +20,8 @@ public:
 
     // The tone sounds from the next advance() until stopTone(); a frequency of 0 or
     // less is silence. The first tone opens the device; without a tone it is never
-    // opened, and it is closed again once the sound has stopped.
+    // opened. Once the sound has stopped the device is paused, and after a minute
+    // of silence closed.
     void startTone(int frequency) override;
     void stopTone() override;
     // Called inside every wait of the game, before it sleeps: renders exactly that
