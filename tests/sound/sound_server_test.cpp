@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -284,6 +285,36 @@ TEST_P(ThroughASoundServer, KeepsNoBacklogAfterTheServerStalls) {
         << "sound after the tune";
 }
 
+// After a tune, while the game waits for a key: no processor time, and the stream
+// is corked (paused), not a stream of silence.
+TEST_P(ThroughASoundServer, UsesNoProcessorAndSendsNothingOnceQuiet) {
+    startServer();
+    startRecorder();
+    std::vector<std::string> arguments;
+    addShortTune(arguments);
+    arguments.emplace_back("~3000");
+    auto player = play(arguments);
+    ASSERT_TRUE(waitForSound(milliseconds(3000)));
+    std::this_thread::sleep_for(milliseconds(1200));  // the tune has ended
+    const auto ticks = [pid = player->pid()] {
+        const std::string text = fileText("/proc/" + std::to_string(pid) + "/stat");
+        std::istringstream fields(text.substr(text.rfind(')') + 2));
+        std::string field;
+        long total = 0;
+        for (int i = 3; fields >> field && i <= 15; ++i) {
+            if (i >= 14) total += std::stol(field);  // utime and stime
+        }
+        return total;
+    };
+    const long before = ticks();
+    const std::string inputs = server_->clientOutput({"pactl", "list", "sink-inputs"});
+    std::this_thread::sleep_for(milliseconds(1000));
+    EXPECT_EQ(ticks() - before, 0) << "processor time used while quiet";
+    EXPECT_NE(inputs.find("Corked: yes"), std::string::npos) << inputs;
+    EXPECT_EQ(inputs.find("Corked: no"), std::string::npos) << inputs;
+    expectQuiet(*player, player->wait(milliseconds(10000)));
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, ThroughASoundServer,
                          testing::Values(ServerKind::PulseAudio, ServerKind::PipeWire),
                          [](const testing::TestParamInfo<ServerKind>& tested) {
@@ -337,6 +368,40 @@ TEST_P(ThroughPulseAudio, LeavesAtOnceWhateverAStoppedServerDoes) {
         recorder_.reset();
         server_->kill();
     }
+}
+
+// Another program holds the device (pasuspender suspends every sink): the tune
+// then is silent and does not hold the player, and the next one is heard.
+TEST_P(ThroughPulseAudio, IsHeardAgainOnceAnotherProgramLetsTheDeviceGo) {
+    ASSERT_TRUE(programInstalled("pasuspender"));
+    startServer();
+    startRecorder();
+    std::vector<std::string> arguments;
+    addShortTune(arguments);
+    arguments.push_back(cueArgument("held"));
+    addShortTune(arguments);
+    arguments.push_back(cueArgument("free"));
+    arguments.emplace_back("@");
+    addShortTune(arguments);
+    auto player = play(arguments);
+    ASSERT_TRUE(waitForSound(milliseconds(3000)));
+    std::this_thread::sleep_for(milliseconds(900));
+    ChildOptions holder;
+    holder.arguments = {"pasuspender", "--", "sleep", "2"};
+    holder.environment = server_->clientEnvironment();
+    const pid_t holding = startChild(holder);
+    std::this_thread::sleep_for(milliseconds(300));
+    cue("held");
+    EXPECT_EQ(waitChild(holding, milliseconds(5000)), 0);
+    const SteadyTime freed = Clock::now();
+    ASSERT_TRUE(recorder_->waitForData(milliseconds(5000), freed + milliseconds(50)));
+    const SteadyTime calibrateFrom = Clock::now();
+    cue("free");
+    expectQuiet(*player, player->wait(milliseconds(10000)));
+    std::this_thread::sleep_for(milliseconds(100));
+    const Heard heard = heardTones();
+    ASSERT_EQ(player->marks().size(), 1U);
+    expectNotes(heard, firstToneFrom(heard, player->marks()[0], calibrateFrom), shortTuneNotes());
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, ThroughPulseAudio, testing::Values(ServerKind::PulseAudio),

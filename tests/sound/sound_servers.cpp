@@ -137,6 +137,19 @@ bool SoundServer::runClient(const std::vector<std::string>& arguments) {
     return false;
 }
 
+std::string SoundServer::clientOutput(const std::vector<std::string>& arguments) {
+    ChildOptions options;
+    options.arguments = arguments;
+    options.environment = clientEnvironment();
+    options.standardOutput = folder_ / "client.out";
+    const pid_t pid = startChild(options);
+    if (waitChild(pid, milliseconds(5000)) < 0) {
+        ::kill(pid, SIGKILL);
+        waitChild(pid, milliseconds(1000));
+    }
+    return fileText(folder_ / "client.out");
+}
+
 bool SoundServer::waitUntilAnswering() {
     const auto giveUp = Clock::now() + milliseconds(10000);
     while (Clock::now() < giveUp) {
@@ -288,12 +301,12 @@ void MonitorRecorder::read() {
     }
 }
 
-bool MonitorRecorder::waitForData(milliseconds timeout) {
+bool MonitorRecorder::waitForData(milliseconds timeout, SteadyTime after) {
     const auto giveUp = Clock::now() + timeout;
     while (Clock::now() < giveUp) {
         {
             const std::lock_guard lock(mutex_);
-            if (!chunks_.empty()) return true;
+            if (!chunks_.empty() && chunks_.back().arrived >= after) return true;
         }
         std::this_thread::sleep_for(milliseconds(5));
     }

@@ -57,6 +57,8 @@ public:
     // What a client needs: the server's address, no autospawn, ALSA's default
     // device through the pulse plugin.
     std::vector<std::string> clientEnvironment() const;
+    // What a client such as pactl prints, run to its end.
+    std::string clientOutput(const std::vector<std::string>& arguments);
     const std::filesystem::path& folder() const { return folder_; }
 
 protected:
@@ -80,7 +82,7 @@ public:
 
     // An idle null sink sends a new recorder nothing for about 1.9 s: no note may
     // be played before the recorder has data.
-    bool waitForData(std::chrono::milliseconds timeout);
+    bool waitForData(std::chrono::milliseconds timeout, SteadyTime after = {});
     std::vector<std::int16_t> samples();
     // When sample `index` reached the sink, from the chunks that came after `from`:
     // the earliest arrival less the samples before it, which is the least delayed.
@@ -118,6 +120,7 @@ public:
     std::string standardOutput() const;
     std::string standardError() const;
     SteadyTime ended() const { return ended_; }
+    pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;
