@@ -80,6 +80,9 @@ constexpr auto keepOpenFor = std::chrono::seconds(60);
 // running dry, and no sooner than this after its last sound.
 constexpr Frames pauseMarginFrames = 4 * samplesPerMillisecond;
 constexpr auto pauseAfterSound = milliseconds(10);
+// The game's clock run on between two waits by more than this is a new start, not
+// a late wait: no silence is put in for it.
+constexpr auto catchUpLimit = milliseconds(50);
 // Between two attempts to open a device that was missing or failed to open.
 constexpr auto retryInterval = milliseconds(500);
 // How long close() lets queued sound play out, and how long either close waits
@@ -539,6 +542,7 @@ void Speaker::startTone(int frequency) {
         pthread_sigmask(SIG_SETMASK, &previous, nullptr);
         if (closed_) return;
     }
+    if (!renderer_.sounding()) noteBegun_ = false;
     renderer_.startTone(frequency);
     const std::lock_guard lock(shared_->mutex);
     shared_->toneOn = true;
@@ -551,14 +555,31 @@ void Speaker::stopTone() {
 
 void Speaker::advance(int milliseconds) {
     if (closed_ || !started_) return;
+    const int toRender = renderer_.millisecondsToRender(milliseconds);
+    if (toRender <= 0) return;
     const std::span<std::int16_t> piece(rendered_.get(), renderPieceMilliseconds * samplesPerMillisecond);
     Clock::time_point due = Clock::now();  // the wait starts now
-    for (int left = renderer_.millisecondsToRender(milliseconds); left > 0;) {
+    // The game's waits end a little after their deadlines, and the time between
+    // them runs on: the sound follows the game's clock, not the sum of its waits,
+    // or over a long fanfare it would run ahead of the game into its slack and
+    // out. What the game's clock has run on since the last wait is silence before
+    // this one, wherever no note is in the middle of sounding.
+    const Clock::duration behind = due - renderedUntil_;
+    if (behind > Clock::duration::zero() && behind < catchUpLimit && (!renderer_.sounding() || !noteBegun_)) {
+        const auto frames =
+            static_cast<std::size_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(behind).count() *
+                                     sampleRate / 1'000'000'000);
+        std::fill_n(piece.begin(), std::min(frames, piece.size()), std::int16_t{0});
+        enqueue(piece.first(std::min(frames, piece.size())), renderedUntil_);
+    }
+    for (int left = toRender; left > 0;) {
         const int part = std::min(left, renderPieceMilliseconds);
         enqueue(renderer_.render(part, piece), due);
         due += std::chrono::milliseconds(part);
         left -= part;
     }
+    renderedUntil_ = due;
+    noteBegun_ = renderer_.sounding();
 }
 
 }  // namespace triviast

@@ -44,6 +44,10 @@ private:
     std::shared_ptr<Shared> shared_;  // the audio thread holds it too
     bool started_ = false;
     bool closed_ = false;
+    // The end of what has been rendered, on the game's clock, and whether the tone
+    // sounding has rendered any of its samples yet.
+    std::chrono::steady_clock::time_point renderedUntil_{};
+    bool noteBegun_ = false;
 };
 
 }  // namespace triviast

@@ -42,8 +42,12 @@ constexpr int samplesPerMillisecond = playedRate / 1000;
 // Notes within this many samples of their length, and within this of their pitch.
 constexpr int lengthTolerance = 2 * samplesPerMillisecond;
 constexpr double pitchTolerance = 1.0;
-// A gap between notes of a jingle is 1 ms; this much off and it is not that gap.
+// A gap between notes of a jingle is 1 ms; this much short and it is not that gap.
 constexpr int gapTolerance = samplesPerMillisecond / 2;
+// The sound follows the game's clock: a gap also holds the time the game took
+// beyond its waits (its waits end a little late, a loaded or sanitized build is
+// slower), well under this.
+constexpr int gapLateTolerance = 10 * samplesPerMillisecond;
 // The ramps of every note last this long; a sample near a note's end rising this
 // far above a straight ramp is a click (one rises by thousands).
 constexpr int rampSamples = 2 * samplesPerMillisecond;
@@ -200,7 +204,8 @@ void expectTones(const WavSound& sound, const std::vector<ExpectedTone>& expecte
             if (expected[i].gapAtLeast) {
                 EXPECT_GE(gap, wanted - gapTolerance);
             } else {
-                EXPECT_NEAR(gap, wanted, gapTolerance);
+                EXPECT_GE(gap, wanted - gapTolerance);
+                EXPECT_LE(gap, wanted + gapLateTolerance);
             }
         }
     }
