@@ -269,6 +269,10 @@ TEST_P(ThroughASoundServer, IsHeardAgainOnceAKilledServerIsBack) {
     std::this_thread::sleep_for(milliseconds(1000));
     startServer();
     startRecorder();
+    // A server just started may take a while over its first stream (WirePlumber
+    // still setting up), and a tune that cannot start on time is dropped: back
+    // means settled, as when a player answers after it came back.
+    std::this_thread::sleep_for(milliseconds(500));
     const SteadyTime calibrateFrom = Clock::now();
     cue("back");
     expectQuiet(*player, player->wait(milliseconds(10000)));
