@@ -8,7 +8,11 @@ build_packages=(build-essential cmake pkg-config libasound2-dev libncurses-dev)
 # Packages the package check needs: cpack's dpkg-shlibdeps runs `file` on the game.
 package_packages=(dpkg-dev file tmux man-db groff-base gzip)
 # Packages the tests and benchmarks need besides.
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev tmux python3 man-db strace pulseaudio libasound2-plugins
+# The sound tests start private sound servers: PulseAudio, and PipeWire with
+# WirePlumber and its PulseAudio service on a D-Bus of their own; ALSA reaches them
+# through the pulse plugin. (pipewire-alsa cannot be installed beside pulseaudio.)
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev tmux python3 man-db strace
+               pulseaudio pulseaudio-utils libasound2-plugins pipewire pipewire-pulse wireplumber dbus
                screen xterm xvfb x11-apps xdotool xfonts-base locales
                "${package_packages[@]}")
 # Packages scripts/fuzz needs besides: clang, and libFuzzer with the sanitizer

@@ -2,8 +2,43 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
+#include <numbers>
 
 namespace triviast {
+
+void ToneRenderer::buildTable(int frequency) {
+    // The square wave's series, 4/pi * sum of sin(k x)/k over odd k, cut before
+    // the highest harmonic allowed, then scaled to the level. Summed in double over
+    // one period: the table's own rms is the wave's.
+    table_.fill(0.0F);
+    std::array<double, tableSize> wave{};
+    for (int k = 1; static_cast<long>(k) * frequency < highestHarmonicHz; k += 2) {
+        const double amplitude = 4.0 / (std::numbers::pi * k);
+        // sin(k x) over the period by turning a unit vector: a few multiplications
+        // per entry, so that a new note costs the game thread next to nothing.
+        const double step = 2.0 * std::numbers::pi * k / tableSize;
+        const double turnCos = std::cos(step);
+        const double turnSin = std::sin(step);
+        double c = 1.0;
+        double s = 0.0;
+        for (double& v : wave) {
+            v += amplitude * s;
+            const double nextC = c * turnCos - s * turnSin;
+            s = s * turnCos + c * turnSin;
+            c = nextC;
+        }
+    }
+    double sumOfSquares = 0;
+    for (const double v : wave) sumOfSquares += v * v;
+    const double rms = std::sqrt(sumOfSquares / tableSize);
+    const double scale = rms > 0 ? levelRms / rms : 0;
+    for (int i = 0; i < tableSize; ++i) {
+        table_[static_cast<std::size_t>(i)] = static_cast<float>(wave[static_cast<std::size_t>(i)] * scale);
+    }
+    table_[tableSize] = table_[0];
+    tableFrequency_ = frequency;
+}
 
 void ToneRenderer::startTone(int frequency) {
     assert(frequency > 0);
@@ -11,6 +46,7 @@ void ToneRenderer::startTone(int frequency) {
     const std::uint64_t turn = std::uint64_t{1} << 32;
     phaseStep_ = static_cast<std::uint32_t>((static_cast<std::uint64_t>(frequency) * turn + sampleRate / 2) /
                                             sampleRate);
+    if (frequency != tableFrequency_) buildTable(frequency);
     if (!sounding_) {
         sounding_ = true;
         phase_ = 0;
@@ -39,11 +75,15 @@ int ToneRenderer::millisecondsToRender(int milliseconds) const {
 }
 
 std::int16_t ToneRenderer::nextToneSample() {
-    const int level = phase_ < (std::uint32_t{1} << 31) ? amplitude : -amplitude;
-    const int sample = level * samplesSinceStart_ / rampSamples;
+    constexpr int fractionBits = 32 - tableBits;
+    const auto index = static_cast<std::size_t>(phase_ >> fractionBits);
+    const float fraction = static_cast<float>(phase_ & ((std::uint32_t{1} << fractionBits) - 1)) /
+                           (std::uint32_t{1} << fractionBits);
+    const float level = table_[index] + (table_[index + 1] - table_[index]) * fraction;
+    const float envelope = static_cast<float>(samplesSinceStart_) / rampSamples;
     phase_ += phaseStep_;
     if (samplesSinceStart_ < rampSamples) ++samplesSinceStart_;
-    return static_cast<std::int16_t>(sample);
+    return static_cast<std::int16_t>(std::lround(level * envelope));
 }
 
 std::span<const std::int16_t> ToneRenderer::render(int milliseconds, std::span<std::int16_t> out) {

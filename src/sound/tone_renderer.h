@@ -1,6 +1,8 @@
 #pragma once
-// The tone as samples: a square wave, the sound of a PC speaker, rendered as the
-// game's waits pass. No I/O here; the speaker hands what comes out to the device.
+// The tone as samples: a square wave made of its odd harmonics below 20 kHz, so
+// that nothing folds back below the Nyquist frequency as grit, rendered as the
+// game's waits pass. No I/O, no threads: the speaker hands what comes out to the
+// device, and any other device can render through the same calls.
 //
 // Every note and every gap comes out exactly as long as the game waited, to the
 // sample. A note starts at phase 0 and ramps up over its first two milliseconds;
@@ -19,7 +21,12 @@ public:
     static constexpr int sampleRate = 48000;
     static constexpr int samplesPerMillisecond = sampleRate / 1000;
     static_assert(sampleRate % 1000 == 0, "a millisecond must be a whole number of samples");
-    static constexpr std::int16_t amplitude = 8192;  // a quarter of full scale
+    // The steady level of a note: -20 dB against a full-scale square wave, about
+    // as loud as the desktop's own sounds.
+    static constexpr double levelRms = 32768.0 / 10.0;
+    // No harmonic at or above this: far enough below the Nyquist frequency of a
+    // 44.1 kHz device too, should the sound server resample.
+    static constexpr int highestHarmonicHz = 20000;
     static constexpr int rampSamples = 2 * samplesPerMillisecond;
     // Silence still rendered after a tone stops, so that the gaps between notes
     // keep their length; a longer quiet wait is not rendered at all.
@@ -44,13 +51,22 @@ public:
     std::span<const std::int16_t> render(int milliseconds, std::span<std::int16_t> out);
 
 private:
+    // One period of the wave for the current frequency, looked up by the top bits
+    // of the phase and interpolated: the harmonics are summed once per note, not
+    // once per sample.
+    static constexpr int tableBits = 12;
+    static constexpr int tableSize = 1 << tableBits;
+
+    void buildTable(int frequency);
     std::int16_t nextToneSample();
 
     bool sounding_ = false;
+    int tableFrequency_ = 0;
     std::uint32_t phase_ = 0;      // a full turn of the wave is 2^32
     std::uint32_t phaseStep_ = 0;  // per sample
     int samplesSinceStart_ = 0;    // counts up to rampSamples, for the ramp up
     int tailMillisecondsLeft_ = 0;
+    std::array<float, tableSize + 1> table_{};  // the last entry repeats the first
 
     // The held-back end of the sounding tone, oldest first, as a ring.
     std::array<std::int16_t, rampSamples> held_{};

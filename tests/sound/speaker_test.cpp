@@ -6,7 +6,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,13 +17,16 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
+#include "sound/jingles.h"
 #include "sound/sound_analysis.h"
 
 extern char** environ;
@@ -37,62 +42,16 @@ constexpr int samplesPerMillisecond = playedRate / 1000;
 // Notes within this many samples of their length, and within this of their pitch.
 constexpr int lengthTolerance = 2 * samplesPerMillisecond;
 constexpr double pitchTolerance = 1.0;
-// A gap between notes of a jingle is 1 ms; this much off and it is not that gap.
+// A gap between notes of a jingle is 1 ms; this much short and it is not that gap.
 constexpr int gapTolerance = samplesPerMillisecond / 2;
-// A change of loudness from one sample to the next larger than this is a click.
-constexpr int clickThreshold = 1024;
-
-// The game's jingles, as the oracle: frequency in Hz and duration in ms of each
-// note; after every note 1 ms of silence, after the last the final gap.
-struct Note {
-    int frequency;
-    int milliseconds;
-};
-struct Jingle {
-    char setting;
-    int noteCount;
-    std::array<Note, 8> notes;
-    int finalGap;
-};
-constexpr std::array<Jingle, 8> jingles{{
-    {'Y',
-     8,
-     {{{784, 250}, {784, 375}, {659, 125}, {659, 250}, {784, 250}, {784, 375}, {587, 125}, {587, 250}}},
-     1},
-    {'2', 6, {{{659, 250}, {698, 250}, {784, 250}, {880, 250}, {988, 250}, {784, 625}}}, 20},
-    {'3',
-     8,
-     {{{784, 250}, {784, 375}, {659, 125}, {659, 250}, {784, 250}, {784, 375}, {587, 125}, {587, 250}}},
-     20},
-    {'4', 6, {{{1175, 250}, {1111, 250}, {1175, 250}, {1319, 250}, {880, 250}, {1175, 625}}}, 20},
-    {'5',
-     8,
-     {{{659, 250}, {1319, 375}, {1319, 125}, {1175, 250}, {1046, 250}, {1046, 375}, {988, 125}, {988, 250}}},
-     20},
-    {'6', 6, {{{1047, 250}, {1175, 250}, {988, 250}, {880, 250}, {784, 250}, {1047, 625}}}, 20},
-    {'7',
-     8,
-     {{{1047, 250}, {1047, 375}, {880, 125}, {880, 250}, {1047, 250}, {1047, 375}, {784, 125}, {784, 250}}},
-     1},
-    {'8', 6, {{{784, 250}, {880, 250}, {1047, 250}, {784, 250}, {1175, 250}, {1047, 625}}}, 1},
-}};
-static_assert(jingles.size() == 8);
-
-// The arguments that make tone_player play a jingle as the game plays it.
-void addJingle(std::vector<std::string>& arguments, const Jingle& jingle) {
-    for (int i = 0; i < jingle.noteCount; ++i) {
-        const Note& note = jingle.notes[static_cast<std::size_t>(i)];
-        arguments.push_back(std::to_string(note.frequency) + "/" + std::to_string(note.milliseconds));
-        arguments.push_back("+" + std::to_string(i + 1 < jingle.noteCount ? 1 : jingle.finalGap));
-    }
-}
-
-int jingleMilliseconds(const Jingle& jingle) {
-    int total = jingle.finalGap + jingle.noteCount - 1;
-    for (int i = 0; i < jingle.noteCount; ++i)
-        total += jingle.notes[static_cast<std::size_t>(i)].milliseconds;
-    return total;
-}
+// The sound follows the game's clock: a gap also holds the time the game took
+// beyond its waits (its waits end a little late, a loaded or sanitized build is
+// slower), well under this.
+constexpr int gapLateTolerance = 10 * samplesPerMillisecond;
+// The ramps of every note last this long; a sample near a note's end rising this
+// far above a straight ramp is a click (one rises by thousands).
+constexpr int rampSamples = 2 * samplesPerMillisecond;
+constexpr int clickThreshold = 200;
 
 struct PlayerRun {
     int exitStatus = -1;
@@ -126,6 +85,19 @@ protected:
     // Makes the default device a WAV file over the null device, at the rate the
     // speaker plays, so that nothing is resampled on the way.
     void useWavFile() { useConfiguration(fileConfiguration(wavPath())); }
+    // The device is opened anew for every stream, and a WAV file would be written
+    // over: raw samples appended through a pipe instead, every stream in turn.
+    fs::path rawPath() const { return directory_ / "heard.raw"; }
+    void useAppendedRawFile() {
+        useConfiguration("pcm.!default {\n  type file\n  slave.pcm { type null }\n  file \"|cat >> " +
+                         rawPath().string() + "\"\n  format \"raw\"\n}\n");
+    }
+    WavSound rawSound() const {
+        const std::string bytes = fileText(rawPath());
+        WavSound sound{1, playedRate, 16, std::vector<std::int16_t>(bytes.size() / 2)};
+        std::memcpy(sound.samples.data(), bytes.data(), sound.samples.size() * 2);
+        return sound;
+    }
     static std::string fileConfiguration(const fs::path& file) {
         return "pcm.!default {\n  type file\n  slave.pcm { type null }\n  file \"" + file.string() +
                "\"\n  format \"wav\"\n}\n";
@@ -216,7 +188,7 @@ std::vector<ExpectedTone> expectedTones(const std::vector<char>& played, bool re
 // Every note of the file against the table: pitch, length, the gap before it, and
 // no click where it starts or stops. After the last note, only silence.
 void expectTones(const WavSound& sound, const std::vector<ExpectedTone>& expected, int finalGap) {
-    const std::vector<HeardTone> heard = findTones(sound.samples, sound.sampleRate);
+    const std::vector<HeardTone> heard = findTones(sound.samples, sound.sampleRate, rampSamples);
     ASSERT_EQ(heard.size(), expected.size());
     for (std::size_t i = 0; i < heard.size(); ++i) {
         SCOPED_TRACE(expected[i].where);
@@ -224,15 +196,16 @@ void expectTones(const WavSound& sound, const std::vector<ExpectedTone>& expecte
         EXPECT_NEAR(tone.frequency, expected[i].note.frequency, pitchTolerance);
         EXPECT_NEAR(static_cast<double>(tone.length), expected[i].note.milliseconds * samplesPerMillisecond,
                     lengthTolerance);
-        EXPECT_NEAR(tone.peak, 32768 / 4, 32768 / 16);  // about a quarter of full scale
-        EXPECT_LE(tone.largestEnvelopeStep, clickThreshold);
+        EXPECT_NEAR(tone.rmsDb, -20, 1);  // the level of the desktop's own sounds
+        EXPECT_LE(tone.rampExcess, clickThreshold);
         if (i > 0) {
             const auto gap = static_cast<double>(tone.first - heard[i - 1].end());
             const double wanted = expected[i].gapBefore * samplesPerMillisecond;
             if (expected[i].gapAtLeast) {
                 EXPECT_GE(gap, wanted - gapTolerance);
             } else {
-                EXPECT_NEAR(gap, wanted, gapTolerance);
+                EXPECT_GE(gap, wanted - gapTolerance);
+                EXPECT_LE(gap, wanted + gapLateTolerance);
             }
         }
     }
@@ -269,17 +242,14 @@ TEST_F(SpeakerThroughAlsa, PlaysTheFanfareNoteForNote) {
 // next jingle, and the program ends straight after its final gap. The second
 // stream starts whole and the last note is not cut at exit.
 TEST_F(SpeakerThroughAlsa, PlaysJinglesOfSeparateTurnsWhole) {
-    useWavFile();
+    useAppendedRawFile();
     std::vector<std::string> arguments;
     addJingle(arguments, jingles[0]);
     arguments.emplace_back("~300");
     addJingle(arguments, jingles[1]);
     const PlayerRun run = play(arguments);
     expectQuietSuccess(run, jingleMilliseconds(jingles[0]) + 300 + jingleMilliseconds(jingles[1]));
-    const std::optional<WavSound> sound = readWav(wavPath().string());
-    ASSERT_TRUE(sound.has_value()) << "no complete WAV file: the device was not opened or not closed";
-    expectFormat(*sound);
-    expectTones(*sound, expectedTones({'Y', '2'}, true), jingles[1].finalGap);
+    expectTones(rawSound(), expectedTones({'Y', '2'}, true), jingles[1].finalGap);
 }
 
 // The program ends in the middle of a note (a signal during a jingle): the note
@@ -290,11 +260,11 @@ TEST_F(SpeakerThroughAlsa, EndsANoteLeftOnAtExitWithoutAClick) {
     expectQuietSuccess(run, 200);
     const std::optional<WavSound> sound = readWav(wavPath().string());
     ASSERT_TRUE(sound.has_value()) << "no complete WAV file: the device was not opened or not closed";
-    const std::vector<HeardTone> heard = findTones(sound->samples, sound->sampleRate);
+    const std::vector<HeardTone> heard = findTones(sound->samples, sound->sampleRate, rampSamples);
     ASSERT_EQ(heard.size(), 1U);
     EXPECT_NEAR(static_cast<double>(heard[0].length), 200 * samplesPerMillisecond, lengthTolerance);
     EXPECT_NEAR(heard[0].frequency, 880, pitchTolerance);
-    EXPECT_LE(heard[0].largestEnvelopeStep, clickThreshold);
+    EXPECT_LE(heard[0].rampExcess, clickThreshold);
 }
 
 // Sound off: waits but never a tone, and the device is never opened.
@@ -339,6 +309,75 @@ TEST_P(SpeakerWithoutDevice, StaysSilentAndKeepsTime) {
 
 INSTANTIATE_TEST_SUITE_P(Devices, SpeakerWithoutDevice, testing::ValuesIn(unusableDevices),
                          [](const testing::TestParamInfo<UnusableDevice>& tested) {
+                             return tested.param.name;
+                         });
+
+// Devices that break or stall under the game. A pipe whose reader dies must not
+// end the game by SIGPIPE; a pipe nobody reads holds the audio thread in a write
+// for good, and neither way out may wait for it: each leaves within 200 ms of the
+// end of the jingle.
+struct HostileDevice {
+    const char* name;
+    bool stalls;       // the reader of a FIFO is stopped; otherwise the pipe's reader dies
+    bool leaveAtOnce;  // closeAtOnce, as on a signal; otherwise the normal close
+};
+constexpr std::array<HostileDevice, 4> hostileDevices{{
+    {"PipeWhoseReaderDies", false, false},
+    {"PipeWhoseReaderDiesLeftAtOnce", false, true},
+    {"StalledFifo", true, false},
+    {"StalledFifoLeftAtOnce", true, true},
+}};
+
+void PrintTo(const HostileDevice& device, std::ostream* out) {
+    *out << device.name;
+}
+
+class SpeakerOnAHostileDevice : public SpeakerThroughAlsa, public testing::WithParamInterface<HostileDevice> {
+protected:
+    void TearDown() override {
+        if (reader_ > 0) {
+            ::kill(reader_, SIGKILL);
+            ::kill(reader_, SIGCONT);
+            while (::waitpid(reader_, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }
+        SpeakerThroughAlsa::TearDown();
+    }
+    pid_t reader_ = -1;
+};
+
+TEST_P(SpeakerOnAHostileDevice, NeitherDiesNorHoldsTheWayOut) {
+    const HostileDevice& device = GetParam();
+    if (device.stalls) {
+        const fs::path fifo = directory_ / "sound.fifo";
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        std::string shell = "/bin/sh";
+        std::string flag = "-c";
+        std::string command = "exec cat > /dev/null < '" + fifo.string() + "'";
+        std::array<char*, 4> argv{shell.data(), flag.data(), command.data(), nullptr};
+        ASSERT_EQ(posix_spawn(&reader_, shell.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+        // Stopped once it has the FIFO open: the writer's open goes through, its
+        // writes fill the pipe and then wait for good.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_EQ(::kill(reader_, SIGSTOP), 0);
+        useConfiguration("pcm.!default {\n  type file\n  slave.pcm { type null }\n  file \"" + fifo.string() +
+                         "\"\n  format \"raw\"\n}\n");
+    } else {
+        useConfiguration(
+            "pcm.!default {\n  type file\n  slave.pcm { type null }\n  file \"|head -c 20000 > /dev/null\"\n"
+            "  format \"raw\"\n}\n");
+    }
+    std::vector<std::string> arguments;
+    addJingle(arguments, jingles[7]);
+    if (device.leaveAtOnce) arguments.emplace_back("!");
+    const PlayerRun run = play(arguments);
+    expectQuietSuccess(run, jingleMilliseconds(jingles[7]));
+    // The jingle's own time, the program's start and end, and the 200 ms bound.
+    EXPECT_LE(run.took.count(), jingleMilliseconds(jingles[7]) + 200 + 150);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, SpeakerOnAHostileDevice, testing::ValuesIn(hostileDevices),
+                         [](const testing::TestParamInfo<HostileDevice>& tested) {
                              return tested.param.name;
                          });
 

@@ -4,10 +4,18 @@
 //   +MS   wait MS milliseconds with the tone off
 //   ~MS   sleep MS milliseconds without a wait of the game (as while it reads a key)
 //   ^F    start a tone of F Hz and leave it on
+//   @     note the time: the steady clock in nanoseconds, one line on descriptor 3
+//         (when it is open), for the tests that time the sound from outside
+//   !     end at once, as on a signal: closeAtOnce
+//   ?PATH sleep until the file PATH exists, without a wait of the game (the tests'
+//         cue to go on once they have done something to the sound server)
 // Exits 0 once the speaker is gone, 2 on a malformed argument. Prints nothing.
+
+#include <unistd.h>
 
 #include <charconv>
 #include <chrono>
+#include <string>
 #include <string_view>
 #include <thread>
 
@@ -29,6 +37,12 @@ void waitMilliseconds(triviast::Speaker& speaker, int milliseconds) {
     std::this_thread::sleep_until(deadline);
 }
 
+void noteTime() {
+    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch());
+    const std::string line = std::to_string(now.count()) + "\n";
+    [[maybe_unused]] const auto written = ::write(3, line.data(), line.size());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -41,6 +55,14 @@ int main(int argc, char** argv) {
             waitMilliseconds(speaker, milliseconds);
         } else if (argument.starts_with('~') && parseNumber(argument.substr(1), milliseconds)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        } else if (argument == "@") {
+            noteTime();
+        } else if (argument.starts_with('?')) {
+            const std::string path(argument.substr(1));
+            while (::access(path.c_str(), F_OK) != 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        } else if (argument == "!") {
+            speaker.closeAtOnce();
         } else if (argument.starts_with('^') && parseNumber(argument.substr(1), frequency)) {
             speaker.startTone(frequency);
         } else if (const auto slash = argument.find('/'); slash != std::string_view::npos) {

@@ -18,6 +18,17 @@ constexpr int perMs = ToneRenderer::samplesPerMillisecond;
 constexpr std::size_t ms(int milliseconds) {
     return static_cast<std::size_t>(milliseconds) * perMs;
 }
+constexpr int ramp = ToneRenderer::rampSamples;
+// Where a note's wave crosses zero just inside its ramps, a sample may round to
+// zero and the note look a sample or two shorter than it is.
+constexpr double edgeTolerance = 2;
+// A sample near a note's ends may rise this far above a straight ramp to its peak
+// (rounding, and the wave's own shape): a click rises by thousands.
+constexpr int rampTolerance = 40;
+
+std::vector<HeardTone> tonesIn(std::span<const std::int16_t> stream) {
+    return findTones(stream, rate, ramp);
+}
 
 // What the game does to the speaker: start a tone, wait, stop it.
 struct Step {
@@ -118,10 +129,6 @@ std::vector<SequenceCase> sequenceCases() {
          {start(659), wait(125), stop(), wait(1000), start(698), wait(125), stop(), wait(1)},
          {{659, 125, 0}, {698, 125, ToneRenderer::tailMilliseconds}},
          1},
-        {"NotesWithNoGap",
-         {start(784), wait(100), stop(), start(880), wait(100), stop(), wait(1)},
-         {{784, 100, 0}, {880, 100, 0}},
-         1},
     };
 }
 
@@ -135,7 +142,7 @@ TEST_P(ToneSequence, EveryNoteAndGapHasItsLengthAndPitch) {
     const SequenceCase& c = GetParam();
     ToneRenderer renderer;
     const std::vector<std::int16_t> stream = play(renderer, c.steps);
-    const std::vector<HeardTone> heard = findTones(stream, rate);
+    const std::vector<HeardTone> heard = tonesIn(stream);
     ASSERT_EQ(heard.size(), c.tones.size());
 
     std::size_t expectedAt = 0;
@@ -143,10 +150,12 @@ TEST_P(ToneSequence, EveryNoteAndGapHasItsLengthAndPitch) {
         SCOPED_TRACE("tone " + std::to_string(i + 1));
         const ExpectedTone& want = c.tones[i];
         expectedAt += ms(want.gapBefore);
-        EXPECT_EQ(heard[i].first, expectedAt);
-        EXPECT_EQ(heard[i].length, ms(want.milliseconds));
+        EXPECT_NEAR(static_cast<double>(heard[i].first), static_cast<double>(expectedAt), edgeTolerance);
+        EXPECT_NEAR(static_cast<double>(heard[i].end()),
+                    static_cast<double>(expectedAt + ms(want.milliseconds)), edgeTolerance);
         EXPECT_NEAR(heard[i].frequency, want.frequency, 0.5);
-        EXPECT_EQ(heard[i].peak, ToneRenderer::amplitude);
+        EXPECT_NEAR(heard[i].rmsDb, -20, 0.5);
+        EXPECT_LE(heard[i].rampExcess, rampTolerance);
         expectedAt += ms(want.milliseconds);
     }
     EXPECT_EQ(stream.size(), expectedAt + ms(c.silenceAfter));
@@ -164,23 +173,25 @@ TEST(ToneRenderer, RampsUpAndDownWithoutAClick) {
     ToneRenderer renderer;
     const std::vector<std::int16_t> stream =
         play(renderer, {start(1319), wait(7), stop(), wait(1), start(587), wait(125), stop(), wait(1)});
-    const std::vector<HeardTone> heard = findTones(stream, rate);
+    const std::vector<HeardTone> heard = tonesIn(stream);
     ASSERT_EQ(heard.size(), 2U);
     for (const HeardTone& tone : heard) {
         EXPECT_TRUE(tone.startsPositive);
         EXPECT_EQ(stream[tone.first], 0);
         EXPECT_EQ(stream[tone.end() - 1], 0);
-        EXPECT_EQ(tone.rampUp, static_cast<std::size_t>(ToneRenderer::rampSamples));
-        EXPECT_EQ(tone.rampDown, static_cast<std::size_t>(ToneRenderer::rampSamples));
-        EXPECT_LE(tone.largestEnvelopeStep, ToneRenderer::amplitude / ToneRenderer::rampSamples + 1);
+        EXPECT_LE(tone.rampExcess, rampTolerance);
     }
-    // The ramps are straight lines: the magnitude grows by the same step each sample.
+    // Up over the whole ramp, not faster: the first half of it stays under half
+    // the level the note reaches after it.
     const HeardTone& second = heard[1];
-    for (int k = 0; k < ToneRenderer::rampSamples; ++k) {
-        EXPECT_EQ(std::abs(stream[second.first + static_cast<std::size_t>(k)]),
-                  ToneRenderer::amplitude * k / ToneRenderer::rampSamples)
-            << "ramp up, sample " << k;
-    }
+    int firstHalf = 0;
+    int afterRamp = 0;
+    for (std::size_t k = 0; k < ramp / 2; ++k)
+        firstHalf = std::max(firstHalf, std::abs(stream[second.first + k]));
+    for (std::size_t k = ramp; k < ms(5); ++k)
+        afterRamp = std::max(afterRamp, std::abs(stream[second.first + k]));
+    EXPECT_LE(firstHalf, afterRamp / 2 + rampTolerance);
+    EXPECT_GE(afterRamp, second.peak * 9 / 10);
 }
 
 // A new pitch while the tone sounds carries the wave on: no gap, no ramp, no dip.
@@ -188,15 +199,15 @@ TEST(ToneRenderer, ChangesPitchWithNoGap) {
     ToneRenderer renderer;
     const std::vector<std::int16_t> stream =
         play(renderer, {start(659), wait(100), start(698), wait(100), start(698), wait(50), stop(), wait(1)});
-    const std::vector<HeardTone> heard = findTones(stream, rate);
+    const std::vector<HeardTone> heard = tonesIn(stream);
     ASSERT_EQ(heard.size(), 1U);
     const HeardTone& tone = heard[0];
-    EXPECT_EQ(tone.length, ms(250));
+    EXPECT_NEAR(static_cast<double>(tone.length), static_cast<double>(ms(250)), edgeTolerance);
     EXPECT_NEAR(frequencyBetween(stream, tone.first, tone.first + ms(100), rate), 659, 0.5);
     EXPECT_NEAR(frequencyBetween(stream, tone.first + ms(100), tone.end(), rate), 698, 0.5);
-    for (std::size_t k = tone.first + ToneRenderer::rampSamples; k < tone.end() - ToneRenderer::rampSamples;
-         ++k) {
-        ASSERT_EQ(std::abs(stream[k]), ToneRenderer::amplitude) << "sample " << k - tone.first;
+    // Every 5 ms between the ramps has the note's level: a dip or a gap would not.
+    for (std::size_t k = tone.first + ms(5); k + ms(10) < tone.end(); k += ms(5)) {
+        ASSERT_NEAR(rmsDb(stream, k, k + ms(5)), -20, 1.0) << "at " << (k - tone.first) / perMs << " ms";
     }
 }
 
@@ -204,12 +215,52 @@ TEST(ToneRenderer, ChangesPitchWithNoGap) {
 TEST(ToneRenderer, NoteShorterThanItsRampsStaysSmooth) {
     ToneRenderer renderer;
     const std::vector<std::int16_t> stream = play(renderer, {start(1000), wait(1), stop(), wait(1)});
-    const std::vector<HeardTone> heard = findTones(stream, rate);
+    const std::vector<HeardTone> heard = tonesIn(stream);
     ASSERT_EQ(heard.size(), 1U);
-    EXPECT_EQ(heard[0].length, ms(1));
-    EXPECT_LT(heard[0].peak, ToneRenderer::amplitude);
-    EXPECT_LE(heard[0].largestEnvelopeStep, ToneRenderer::amplitude / ToneRenderer::rampSamples + 1);
+    EXPECT_NEAR(static_cast<double>(heard[0].length), static_cast<double>(ms(1)), edgeTolerance);
     EXPECT_EQ(stream.size(), ms(2));
+    // Under the ramps a whole note would have: up from the start, down to the end.
+    ToneRenderer whole;
+    const int fullPeak = tonesIn(play(whole, {start(1000), wait(50), stop(), wait(1)}))[0].peak;
+    for (std::size_t k = 0; k < ms(1); ++k) {
+        const std::size_t fromEnd = ms(1) - 1 - k;
+        const auto bound = static_cast<int>(fullPeak * static_cast<long>(std::min(k, fromEnd)) / ramp);
+        EXPECT_LE(std::abs(stream[k]), bound + rampTolerance) << "sample " << k;
+    }
+}
+
+// Every pitch of the jingles, held for a second: the level desktop sounds have,
+// the pitch exact, and nothing folded back from above the Nyquist frequency (a
+// square wave drawn sample by sample has aliases 21 to 30 dB under the tone).
+TEST(ToneRenderer, EveryPitchIsExactAtItsLevelAndBandLimited) {
+    for (const int frequency : {587, 659, 698, 784, 880, 988, 1046, 1047, 1111, 1175, 1319}) {
+        SCOPED_TRACE(std::to_string(frequency) + " Hz");
+        ToneRenderer renderer;
+        const std::vector<std::int16_t> stream =
+            play(renderer, {start(frequency), wait(1000), stop(), wait(1)});
+        EXPECT_NEAR(frequencyBetween(stream, ms(10), ms(990), rate), frequency, 0.08);
+        EXPECT_NEAR(rmsDb(stream, ms(10), ms(990)), -20, 0.1);
+        const Aliasing aliasing = measureAliasing(stream, ms(10), ms(990), rate, frequency);
+        EXPECT_LE(aliasing.strongestDb, -50) << "at " << aliasing.strongestAtHz << " Hz";
+        EXPECT_LE(aliasing.totalDb, -50);
+    }
+}
+
+// A note stopped and the next started at once: the first ramps down to zero and
+// the second up from zero, with no sample between them.
+TEST(ToneRenderer, NotesWithNoGapMeetOnZero) {
+    ToneRenderer renderer;
+    const std::vector<std::int16_t> stream =
+        play(renderer, {start(784), wait(100), stop(), start(880), wait(100), stop(), wait(1)});
+    ASSERT_EQ(stream.size(), ms(201));
+    EXPECT_EQ(stream[ms(100) - 1], 0);  // the last of the first note
+    EXPECT_EQ(stream[ms(100)], 0);      // the first of the second
+    EXPECT_NEAR(frequencyBetween(stream, ms(5), ms(95), rate), 784, 0.5);
+    EXPECT_NEAR(frequencyBetween(stream, ms(105), ms(195), rate), 880, 0.5);
+    const HeardTone both = tonesIn(stream).at(0);
+    EXPECT_NEAR(rmsDb(stream, ms(96), ms(98)), -20, 3);       // ramping down: some sound
+    EXPECT_LT(rmsDb(stream, ms(100) - 4, ms(100) + 4), -40);  // meeting on zero
+    EXPECT_LE(both.rampExcess, rampTolerance);
 }
 
 // Sound off: nothing is ever rendered, however long the waits.

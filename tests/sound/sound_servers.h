@@ -1,0 +1,133 @@
+#pragma once
+// Real sound servers for the tests, started the way a desktop runs them but each
+// in a folder of its own, so that nothing of the machine is touched: a private
+// PulseAudio, or PipeWire with WirePlumber and pipewire-pulse on a private D-Bus,
+// each with a null sink at 48 kHz mono (the speaker's own format, so that nothing
+// is resampled). Its monitor is recorded with parec, with the time every chunk
+// came, to put the recording on the clock; tone_player plays through ALSA's pulse
+// plugin.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace triviast {
+
+using SteadyTime = std::chrono::steady_clock::time_point;
+
+// A child process with the given environment (added to this one's), its standard
+// output and error into files (or the output into a pipe), and optionally a pipe
+// on its descriptor 3.
+struct ChildOptions {
+    std::vector<std::string> arguments;  // the program first
+    std::vector<std::string> environment;
+    std::filesystem::path standardOutput = "/dev/null";
+    std::filesystem::path standardError = "/dev/null";
+    int outputPipe = -1;  // replaces standardOutput when set
+    int descriptorThree = -1;
+};
+pid_t startChild(const ChildOptions& options);
+// The exit status, 128 + the signal when killed; -1 if it did not end in time.
+int waitChild(pid_t pid, std::chrono::milliseconds timeout);
+bool programInstalled(const std::string& name);
+std::string fileText(const std::filesystem::path& path);
+
+class SoundServer {
+public:
+    explicit SoundServer(std::filesystem::path folder);
+    virtual ~SoundServer();
+    SoundServer(const SoundServer&) = delete;
+    SoundServer& operator=(const SoundServer&) = delete;
+
+    virtual const char* name() const = 0;
+    // Returns once clients can connect and the null sink is the default.
+    virtual bool start() = 0;
+    // SIGKILL of every process of the server.
+    virtual void kill() = 0;
+    // SIGSTOP or SIGCONT of the processes that take the sound.
+    virtual void signalStall(int signal) = 0;
+
+    // What a client needs: the server's address, no autospawn, ALSA's default
+    // device through the pulse plugin.
+    std::vector<std::string> clientEnvironment() const;
+    // What a client such as pactl prints, run to its end.
+    std::string clientOutput(const std::vector<std::string>& arguments);
+    const std::filesystem::path& folder() const { return folder_; }
+
+protected:
+    bool waitUntilAnswering();
+    bool runClient(const std::vector<std::string>& arguments);
+    std::filesystem::path folder_;
+    std::filesystem::path runtime_;
+};
+
+std::unique_ptr<SoundServer> makePulseAudio(const std::filesystem::path& folder);
+std::unique_ptr<SoundServer> makePipeWire(const std::filesystem::path& folder);
+
+// parec on the null sink's monitor, read by a thread of its own.
+class MonitorRecorder {
+public:
+    static constexpr int rate = 48000;
+    explicit MonitorRecorder(const SoundServer& server);
+    ~MonitorRecorder();
+    MonitorRecorder(const MonitorRecorder&) = delete;
+    MonitorRecorder& operator=(const MonitorRecorder&) = delete;
+
+    // An idle null sink sends a new recorder nothing for about 1.9 s: no note may
+    // be played before the recorder has data.
+    bool waitForData(std::chrono::milliseconds timeout, SteadyTime after = {});
+    std::vector<std::int16_t> samples();
+    // When sample `index` reached the sink, from the chunks that came after `from`:
+    // the earliest arrival less the samples before it, which is the least delayed.
+    SteadyTime timeOfSample(std::size_t index, SteadyTime from);
+    void stop();
+
+private:
+    struct Chunk {
+        SteadyTime arrived;
+        std::size_t totalSamples;  // with this chunk
+    };
+    void read();
+
+    pid_t pid_ = -1;
+    int pipe_ = -1;
+    std::thread reader_;
+    std::mutex mutex_;
+    std::vector<char> bytes_;
+    std::vector<Chunk> chunks_;
+};
+
+// tone_player with its arguments through ALSA's default device, started now; the
+// times it notes ('@') come back from its descriptor 3.
+class TonePlayer {
+public:
+    TonePlayer(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+               const std::filesystem::path& folder);
+    ~TonePlayer();
+    TonePlayer(const TonePlayer&) = delete;
+    TonePlayer& operator=(const TonePlayer&) = delete;
+
+    // Waits for the end; exit status as waitChild gives it.
+    int wait(std::chrono::milliseconds timeout);
+    std::vector<SteadyTime> marks() const { return marks_; }
+    std::string standardOutput() const;
+    std::string standardError() const;
+    SteadyTime ended() const { return ended_; }
+    pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+    int marks_pipe_ = -1;
+    std::filesystem::path folder_;
+    std::vector<SteadyTime> marks_;
+    SteadyTime ended_{};
+};
+
+}  // namespace triviast
