@@ -58,6 +58,15 @@ double millisecondsBetween(SteadyTime from, SteadyTime to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
+std::vector<Note> notesOf(const Jingle& jingle) {
+    return {jingle.notes.begin(), jingle.notes.begin() + jingle.noteCount};
+}
+std::vector<Note> shortTuneNotes() {
+    std::vector<Note> notes;
+    for (const int frequency : shortTune) notes.push_back({frequency, 250});
+    return notes;
+}
+
 class ThroughASoundServer : public testing::TestWithParam<ServerKind> {
 protected:
     void SetUp() override {
@@ -132,6 +141,38 @@ protected:
         }
         return -1;
     }
+    // What a player waiting at its cue plays after it: the player is let go, ends
+    // quietly, and the short tune is heard whole from its one mark on.
+    struct CuedTune {
+        Heard heard;
+        int first = -1;  // the tune's first tone in heard.tones; -1 when none
+        SteadyTime mark{};
+        SteadyTime calibrateFrom{};
+    };
+    CuedTune cueShortTune(TonePlayer& player, const std::string& name) {
+        CuedTune tune;
+        tune.calibrateFrom = Clock::now();
+        cue(name);
+        expectQuiet(player, player.wait(milliseconds(10000)));
+        std::this_thread::sleep_for(milliseconds(100));
+        tune.heard = heardTones();
+        EXPECT_EQ(player.marks().size(), 1U);
+        if (player.marks().empty()) return tune;
+        tune.mark = player.marks()[0];
+        tune.first = firstToneFrom(tune.heard, tune.mark, tune.calibrateFrom);
+        expectNotes(tune.heard, tune.first, shortTuneNotes());
+        return tune;
+    }
+    // The tune's first sample within the latency limit of its mark.
+    void expectOnTime(const CuedTune& tune) {
+        ASSERT_GE(tune.first, 0);
+        EXPECT_LE(
+            millisecondsBetween(tune.mark, recorder_->timeOfSample(
+                                               tune.heard.tones[static_cast<std::size_t>(tune.first)].first,
+                                               tune.calibrateFrom)),
+            latencyLimit);
+    }
+
     static void expectNotes(const Heard& heard, int first, const std::vector<Note>& notes) {
         ASSERT_GE(first, 0) << "no sound after the call";
         ASSERT_GE(heard.tones.size(), static_cast<std::size_t>(first) + notes.size());
@@ -155,15 +196,6 @@ protected:
     std::unique_ptr<SoundServer> server_;
     std::unique_ptr<MonitorRecorder> recorder_;
 };
-
-std::vector<Note> notesOf(const Jingle& jingle) {
-    return {jingle.notes.begin(), jingle.notes.begin() + jingle.noteCount};
-}
-std::vector<Note> shortTuneNotes() {
-    std::vector<Note> notes;
-    for (const int frequency : shortTune) notes.push_back({frequency, 250});
-    return notes;
-}
 
 // Three jingles on three turns, with the key waits between them: every note exact,
 // at -20 dBFS, band-limited, and the first sample soon after the call.
@@ -273,19 +305,7 @@ TEST_P(ThroughASoundServer, IsHeardAgainOnceAKilledServerIsBack) {
     // still setting up), and a tune that cannot start on time is dropped: back
     // means settled, as when a player answers after it came back.
     std::this_thread::sleep_for(milliseconds(500));
-    const SteadyTime calibrateFrom = Clock::now();
-    cue("back");
-    expectQuiet(*player, player->wait(milliseconds(10000)));
-    std::this_thread::sleep_for(milliseconds(100));
-    const Heard heard = heardTones();
-    ASSERT_EQ(player->marks().size(), 1U);
-    const int first = firstToneFrom(heard, player->marks()[0], calibrateFrom);
-    expectNotes(heard, first, shortTuneNotes());
-    ASSERT_GE(first, 0);
-    EXPECT_LE(millisecondsBetween(
-                  player->marks()[0],
-                  recorder_->timeOfSample(heard.tones[static_cast<std::size_t>(first)].first, calibrateFrom)),
-              latencyLimit);
+    expectOnTime(cueShortTune(*player, "back"));
 }
 
 // The server stopped for a second in the middle of a jingle: what could not play
@@ -306,20 +326,10 @@ TEST_P(ThroughASoundServer, KeepsNoBacklogAfterTheServerStalls) {
     std::this_thread::sleep_for(milliseconds(1000));
     server_->signalStall(SIGCONT);
     std::this_thread::sleep_for(milliseconds(800));  // the jingle's own time is over by then
-    const SteadyTime calibrateFrom = Clock::now();
-    cue("resumed");
-    expectQuiet(*player, player->wait(milliseconds(10000)));
-    std::this_thread::sleep_for(milliseconds(100));
-    const Heard heard = heardTones();
-    ASSERT_EQ(player->marks().size(), 1U);
-    const int first = firstToneFrom(heard, player->marks()[0], calibrateFrom);
-    expectNotes(heard, first, shortTuneNotes());
-    ASSERT_GE(first, 0);
-    EXPECT_LE(millisecondsBetween(
-                  player->marks()[0],
-                  recorder_->timeOfSample(heard.tones[static_cast<std::size_t>(first)].first, calibrateFrom)),
-              latencyLimit);
-    EXPECT_EQ(heard.tones.size(), static_cast<std::size_t>(first) + shortTune.size())
+    const CuedTune tune = cueShortTune(*player, "resumed");
+    expectOnTime(tune);
+    ASSERT_GE(tune.first, 0);
+    EXPECT_EQ(tune.heard.tones.size(), static_cast<std::size_t>(tune.first) + shortTune.size())
         << "sound after the tune";
 }
 
@@ -373,13 +383,7 @@ TEST_P(ThroughPulseAudio, IsHeardOnceAServerMissingAtFirstStarts) {
     std::this_thread::sleep_for(milliseconds(1200));
     startServer();
     startRecorder();
-    const SteadyTime calibrateFrom = Clock::now();
-    cue("started");
-    expectQuiet(*player, player->wait(milliseconds(10000)));
-    std::this_thread::sleep_for(milliseconds(100));
-    const Heard heard = heardTones();
-    ASSERT_EQ(player->marks().size(), 1U);
-    expectNotes(heard, firstToneFrom(heard, player->marks()[0], calibrateFrom), shortTuneNotes());
+    cueShortTune(*player, "started");
 }
 
 // A server stopped while a note sounds: neither way out waits for it. The close
@@ -433,13 +437,7 @@ TEST_P(ThroughPulseAudio, IsHeardAgainOnceAnotherProgramLetsTheDeviceGo) {
     EXPECT_EQ(waitChild(holding, milliseconds(5000)), 0);
     const SteadyTime freed = Clock::now();
     ASSERT_TRUE(recorder_->waitForData(milliseconds(5000), freed + milliseconds(50)));
-    const SteadyTime calibrateFrom = Clock::now();
-    cue("free");
-    expectQuiet(*player, player->wait(milliseconds(10000)));
-    std::this_thread::sleep_for(milliseconds(100));
-    const Heard heard = heardTones();
-    ASSERT_EQ(player->marks().size(), 1U);
-    expectNotes(heard, firstToneFrom(heard, player->marks()[0], calibrateFrom), shortTuneNotes());
+    cueShortTune(*player, "free");
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, ThroughPulseAudio, testing::Values(ServerKind::PulseAudio),
