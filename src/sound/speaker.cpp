@@ -70,8 +70,10 @@ constexpr auto quietAfter = milliseconds(60);
 constexpr auto silenceFeedAfter = milliseconds(3);
 constexpr auto silenceFeedEvery = milliseconds(4);
 constexpr Frames silenceFeedFrames = 4 * samplesPerMillisecond;
-// Written after the last note, so that the device does not stop on a sample.
-constexpr Frames trailingSilenceFrames = 10 * samplesPerMillisecond;
+// Written after the last note, so that the device does not stop on a sample. As
+// long as the pause below waits: the server's own figure of what it still holds
+// can be short by 20 ms and more (PipeWire 1.4's through the pulse plugin).
+constexpr Frames trailingSilenceFrames = 50 * samplesPerMillisecond;
 // A device that takes no sample for this long is stalled, and given up.
 constexpr auto stallLimit = milliseconds(250);
 // A device paused this long after its last sound is closed.
@@ -79,7 +81,7 @@ constexpr auto keepOpenFor = std::chrono::seconds(60);
 // A stream is paused with at most this much silence still to play, short of
 // running dry, and no sooner than this after its last sound.
 constexpr Frames pauseMarginFrames = 4 * samplesPerMillisecond;
-constexpr auto pauseAfterSound = milliseconds(10);
+constexpr auto pauseAfterSound = milliseconds(50);
 // The game's clock run on between two waits by more than this is a new start, not
 // a late wait: no silence is put in for it.
 constexpr auto catchUpLimit = milliseconds(50);
