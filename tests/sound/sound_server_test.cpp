@@ -87,6 +87,26 @@ bool notesNotYetExactThrough(ServerKind kind) {
     return kind == ServerKind::PipeWire && pipewireMajorVersion() >= 1;
 }
 
+// Whether a private PipeWire comes up here as a desktop's would: its session
+// manager links the null sink, and the sink's monitor sends data. Asked once.
+// (In a bare Debian 12 root as root, WirePlumber 0.4 loses its PipeWire and
+// the sink cannot be made the default.)
+bool pipewireWorksHere() {
+    static const bool works = [] {
+        std::string pattern = (fs::temp_directory_path() / "triviast-probe-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) return false;
+        bool answered = false;
+        {
+            const std::unique_ptr<SoundServer> server = makePipeWire(pattern);
+            if (server->start()) answered = MonitorRecorder(*server).waitForData(milliseconds(8000));
+        }
+        std::error_code ignored;
+        fs::remove_all(pattern, ignored);
+        return answered;
+    }();
+    return works;
+}
+
 class ThroughASoundServer : public testing::TestWithParam<ServerKind> {
 protected:
     void SetUp() override {
@@ -94,6 +114,7 @@ protected:
             for (const char* program : {"pipewire", "wireplumber", "pipewire-pulse", "dbus-daemon"}) {
                 if (!programInstalled(program)) GTEST_SKIP() << program << " is not installed";
             }
+            if (!pipewireWorksHere()) GTEST_SKIP() << "a private PipeWire does not come up here";
         }
         for (const char* program : {"pactl", "parec"}) {
             ASSERT_TRUE(programInstalled(program)) << program << " is not installed";
