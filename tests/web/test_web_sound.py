@@ -76,7 +76,9 @@ class Jingles(page_test.PageTest):
         heard_end = (self.page.heard_from() + last_sound) / rate
         shown_at = self.page.audio_time_of_text()
         self.assertIsNotNone(shown_at)
-        self.assertGreaterEqual(shown_at, heard_end, "the prompt came before the jingle's end")
+        # (The page reads the audio clock as it advances, one render quantum of 128
+        # frames at a time: within one quantum is at the end.)
+        self.assertGreaterEqual(shown_at, heard_end - 128 / rate, "the prompt came before the jingle's end")
         self.assertLess(shown_at, heard_end + 0.1, "the prompt came long after the jingle's end")
         self.page.type(" ")
         mark = self.samples_heard()
