@@ -33,17 +33,23 @@ def given_back_differences(before, after, last_row):
     return found
 
 
+def wait_until_given_back(term, before, last_row):
+    """Waits until the screen is as it was before the game, the cursor below its last
+    row; fails with what still differs."""
+    found = []
+
+    def given_back(screen):
+        found[:] = given_back_differences(before, screen, last_row)
+        return not found
+    try:
+        term.wait_for(given_back, "the screen as it was, the cursor below it", deadline=5)
+    except AssertionError as error:
+        raise AssertionError("%s\n%s" % (error, "\n".join(found))) from None
+
+
 class Signals(game.GameTest):
     def assertGivenBack(self, before, last_row):
-        found = []
-
-        def given_back(screen):
-            found[:] = given_back_differences(before, screen, last_row)
-            return not found
-        try:
-            self.term.wait_for(given_back, "the screen as it was, the cursor below it", deadline=5)
-        except AssertionError as error:
-            raise AssertionError("%s\n%s" % (error, "\n".join(found))) from None
+        wait_until_given_back(self.term, before, last_row)
 
     def test_ctrl_c_ends_the_game_on_every_screen_with_the_terminal_as_it_was(self):
         for where in LAST_ROW:

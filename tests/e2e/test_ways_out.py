@@ -14,7 +14,7 @@ import time
 
 import game
 import terminal
-from test_signals import LAST_ROW, given_back_differences
+from test_signals import LAST_ROW, wait_until_given_back
 
 LEAVE_WITHIN = 0.5
 
@@ -71,15 +71,7 @@ class WaysOut(game.GameTest):
         self.assertEqual(self.term.exit_status(), status)
         self.assertLess(took, LEAVE_WITHIN, "took %.3f s to leave" % took)
         self.assertTerminalGivenBack()
-        found = []
-
-        def given_back(screen):
-            found[:] = given_back_differences(before, screen, last_row)
-            return not found
-        try:
-            self.term.wait_for(given_back, "the screen as it was, the cursor below it", deadline=5)
-        except AssertionError as error:
-            raise AssertionError("%s\n%s" % (error, "\n".join(found))) from None
+        wait_until_given_back(self.term, before, last_row)
 
     def test_every_ending_signal_gives_the_terminal_back_at_once_with_its_status(self):
         for name, number, where in ENDING:
