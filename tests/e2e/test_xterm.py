@@ -7,7 +7,6 @@ terminal's white. xterm erases in the background colour (terminfo's bce), so thi
 is where the painter's erasing is seen as a player sees it."""
 
 import os
-import re
 import shutil
 import struct
 import subprocess
@@ -51,47 +50,24 @@ def read_xwd(data):
     return width, height, pixel
 
 
-def abstract_displays():
-    """The display numbers some X server listens on in the abstract socket
-    namespace. That namespace is the network's, not the root's: a server of the
-    desktop or of another chroot there would take our clients."""
-    with open("/proc/net/unix") as sockets:
-        return {int(n) for n in re.findall(r"@/tmp/\.X11-unix/X(\d+)$", sockets.read(), re.M)}
-
-
-def start_server():
-    """A private Xvfb on a display number nobody else has, listening on its socket
-    file only (so that it takes no one else's clients either)."""
-    taken = abstract_displays()
-    for number in range(20, 200):
-        if number in taken or os.path.exists("/tmp/.X%d-lock" % number):
-            continue
-        read, write = os.pipe()
-        server = subprocess.Popen(
-            ["Xvfb", ":%d" % number, "-displayfd", str(write), "-screen", "0", "1400x900x24",
-             "-nolisten", "tcp", "-nolisten", "local"],
-            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        said = b""
-        while not said.endswith(b"\n"):
-            chunk = os.read(read, 16)
-            if not chunk:
-                break
-            said += chunk
-        os.close(read)
-        if said.strip() == str(number).encode():
-            return server, number
-        server.wait()  # another server took the number first
-    raise AssertionError("Xvfb did not start")
-
-
 class Display:
     """A private X server and one xterm on it running a program."""
 
     def __init__(self, program, columns, rows):
         self.dir = tempfile.mkdtemp(prefix="triviast-xterm-")
-        self.server, number = start_server()
-        self.env = dict(os.environ, DISPLAY=":%d" % number, LC_ALL="C.UTF-8")
+        read, write = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1400x900x24", "-nolisten", "tcp"],
+            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(read, 16)
+            if not chunk:
+                raise AssertionError("Xvfb did not start")
+            number += chunk
+        os.close(read)
+        self.env = dict(os.environ, DISPLAY=":" + number.decode().strip(), LC_ALL="C.UTF-8")
         self.env.pop("TERM", None)
         self.xterm = subprocess.Popen(
             ["xterm", "-fn", "6x13", "-b", "0", "-bg", "white", "-fg", "black", "+sb",
