@@ -23,6 +23,10 @@ import unicodedata
 # busy, and a wait only lasts this long when the change never comes.
 DEADLINE = 15.0
 POLL = 0.005
+# A screen is read by starting a tmux client: while it stays as it was, the reads
+# come less often, up to this far apart, so that a long wait (a fanfare, an idle
+# timeout) does not keep a core busy; any change brings them back to POLL.
+SCREEN_POLL_MAX = 0.025
 
 # The PC colour numbers of the game's screens as a terminal shows them: SGR text
 # colours 30-37 and the bright 90-97.
@@ -257,6 +261,7 @@ class Terminal:
         """The first screen for which predicate(screen) holds, shown twice alike."""
         end = time.monotonic() + deadline
         last = None
+        pause = POLL
         while True:
             shown = self.screen()
             try:
@@ -268,10 +273,11 @@ class Terminal:
                 if again == shown:
                     return shown
                 continue
+            pause = min(pause * 2, SCREEN_POLL_MAX) if last is not None and shown == last else POLL
             last = shown
             if time.monotonic() > end:
                 raise AssertionError("waited %.0f s for %s; the screen:\n%s" % (deadline, what, last.dump()))
-            time.sleep(POLL)
+            time.sleep(pause)
 
     # -- the program --------------------------------------------------------
 
