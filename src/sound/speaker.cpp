@@ -48,8 +48,8 @@ constexpr int samplesPerMillisecond = ToneRenderer::samplesPerMillisecond;
 // The device's buffer: how far ahead the audio thread writes.
 constexpr unsigned deviceBufferMicroseconds = 40'000;
 // Silence ahead of a stream's first sample: the slack of the game thread, and most
-// of the lag of the sound behind the screen. The time the first sample has already
-// waited when the stream starts is part of it.
+// of the lag of the sound behind the screen. The time the first sample has waited
+// for a new stream is part of it.
 constexpr Frames leadFrames = 12 * samplesPerMillisecond;
 // Sound that would start later than this after the game meant it is dropped. The
 // servers' own figure for what they hold runs 10 to 20 ms above what is heard, and
@@ -386,16 +386,17 @@ void Speaker::Shared::playStream() {
 }
 
 // A fresh start of the device: what it holds is dropped, and the lead of silence
-// goes first. What the first sound has already waited (for a device to open, for
-// this thread to be scheduled) counts as lead: the stream then runs that much
-// behind the game's clock, which is the slack the lead is for.
+// goes first. On a new stream, what the first sound has already waited for the
+// device to open counts as lead: the stream then runs that much behind the game's
+// clock, which is the slack the lead is for.
 bool Speaker::Shared::restart() {
-    Frames lead = leadFrames;
     if (snd_pcm_state(pcm) == SND_PCM_STATE_PAUSED && leftAtPause < leadFrames) {
         // Paused at the end of the last stream with a little silence still in it:
         // the stream goes on where it stopped.
-        lead -= leftAtPause;
-    } else if (snd_pcm_state(pcm) != SND_PCM_STATE_PREPARED) {
+        return writeSilence(leadFrames - leftAtPause);
+    }
+    Frames lead = leadFrames;
+    if (snd_pcm_state(pcm) != SND_PCM_STATE_PREPARED) {
         snd_pcm_drop(pcm);
         if (snd_pcm_prepare(pcm) < 0) {
             lose(false);
