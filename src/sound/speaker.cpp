@@ -51,6 +51,9 @@ constexpr unsigned deviceBufferMicroseconds = 40'000;
 // of the lag of the sound behind the screen. The time the first sample has waited
 // for a new stream is part of it.
 constexpr Frames leadFrames = 12 * samplesPerMillisecond;
+// The least lead of a new stream, however long the device took to open: a server
+// clips the first samples of a stream that starts on a sound (PulseAudio does).
+constexpr Frames firstLeadFrames = 4 * samplesPerMillisecond;
 // Sound that would start later than this after the game meant it is dropped. The
 // servers' own figure for what they hold runs 10 to 20 ms above what is heard, and
 // the stream normally lags by its lead and the server's latency: only a stall
@@ -413,7 +416,7 @@ bool Speaker::Shared::restart() {
         const auto waited =
             static_cast<Frames>(std::chrono::duration_cast<std::chrono::nanoseconds>(now - due).count() *
                                 sampleRate / 1'000'000'000);
-        lead -= std::min(lead, waited);
+        lead -= std::min(lead - firstLeadFrames, waited);
     }
     return writeSilence(lead);
 }
