@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -47,8 +48,12 @@ constexpr int samplesPerMillisecond = ToneRenderer::samplesPerMillisecond;
 // The device's buffer: how far ahead the audio thread writes.
 constexpr unsigned deviceBufferMicroseconds = 40'000;
 // Silence ahead of a stream's first sample: the slack of the game thread, and most
-// of the lag of the sound behind the screen.
+// of the lag of the sound behind the screen. The time the first sample has waited
+// for a new stream is part of it.
 constexpr Frames leadFrames = 12 * samplesPerMillisecond;
+// The least lead of a new stream, however long the device took to open: a server
+// clips the first samples of a stream that starts on a sound (PulseAudio does).
+constexpr Frames firstLeadFrames = 4 * samplesPerMillisecond;
 // Sound that would start later than this after the game meant it is dropped. The
 // servers' own figure for what they hold runs 10 to 20 ms above what is heard, and
 // the stream normally lags by its lead and the server's latency: only a stall
@@ -72,15 +77,17 @@ constexpr auto silenceFeedEvery = milliseconds(4);
 constexpr Frames silenceFeedFrames = 4 * samplesPerMillisecond;
 // Written after the last note, so that the device does not stop on a sample. As
 // long as the pause below waits: the server's own figure of what it still holds
-// can be short by 20 ms and more (PipeWire 1.4's through the pulse plugin).
+// can be short by 20 ms and more (PipeWire's through the pulse plugin).
 constexpr Frames trailingSilenceFrames = 50 * samplesPerMillisecond;
 // A device that takes no sample for this long is stalled, and given up.
 constexpr auto stallLimit = milliseconds(250);
 // A device paused this long after its last sound is closed.
 constexpr auto keepOpenFor = std::chrono::seconds(60);
 // A stream is paused with at most this much silence still to play, short of
-// running dry, and no sooner than this after its last sound.
+// running dry, or once the device's figure has not fallen for this many looks
+// 2 ms apart; and no sooner than this after its last sound.
 constexpr Frames pauseMarginFrames = 4 * samplesPerMillisecond;
+constexpr int flatLooksDrained = 2;
 constexpr auto pauseAfterSound = milliseconds(50);
 // The game's clock run on between two waits by more than this is a new start, not
 // a late wait: no silence is put in for it.
@@ -137,6 +144,13 @@ public:
         for (std::size_t i = 0; i < count; ++i) out[i] = ring_[(read_ + i) % ring_.size()];
         advanceTo(read_ + count);
         return count;
+    }
+
+    // When the front sample is meant to sound; max() when the queue is empty.
+    [[nodiscard]] Clock::time_point frontDue() const {
+        if (empty() || markCount_ == 0) return Clock::time_point::max();
+        const Mark& mark = marks_[markFirst_];
+        return mark.due + framesToDuration(static_cast<std::int64_t>(read_ - mark.position));
     }
 
     // Drops from the front every sample meant to sound before `time`; returns how
@@ -375,13 +389,16 @@ void Speaker::Shared::playStream() {
 }
 
 // A fresh start of the device: what it holds is dropped, and the lead of silence
-// goes first.
+// goes first. On a new stream, what the first sound has already waited for the
+// device to open counts as lead: the stream then runs that much behind the game's
+// clock, which is the slack the lead is for.
 bool Speaker::Shared::restart() {
     if (snd_pcm_state(pcm) == SND_PCM_STATE_PAUSED && leftAtPause < leadFrames) {
         // Paused at the end of the last stream with a little silence still in it:
         // the stream goes on where it stopped.
         return writeSilence(leadFrames - leftAtPause);
     }
+    Frames lead = leadFrames;
     if (snd_pcm_state(pcm) != SND_PCM_STATE_PREPARED) {
         snd_pcm_drop(pcm);
         if (snd_pcm_prepare(pcm) < 0) {
@@ -389,7 +406,19 @@ bool Speaker::Shared::restart() {
             return false;
         }
     }
-    return writeSilence(leadFrames);
+    Clock::time_point due{};
+    {
+        const std::lock_guard lock(mutex);
+        due = queue.frontDue();
+    }
+    const Clock::time_point now = Clock::now();
+    if (due < now) {
+        const auto waited =
+            static_cast<Frames>(std::chrono::duration_cast<std::chrono::nanoseconds>(now - due).count() *
+                                sampleRate / 1'000'000'000);
+        lead -= std::min(lead - firstLeadFrames, waited);
+    }
+    return writeSilence(lead);
 }
 
 // A little silence after the last note, then the device plays out what it holds
@@ -398,26 +427,40 @@ bool Speaker::Shared::restart() {
 bool Speaker::Shared::finishStream() {
     if (!writeSilence(trailingSilenceFrames)) return false;
     if (snd_pcm_state(pcm) == SND_PCM_STATE_PREPARED) snd_pcm_start(pcm);
+    const Clock::time_point pauseAt = lastSoundHeardAt + pauseAfterSound;
     const Clock::time_point giveUpAt = whenNextFramePlays() + milliseconds(100);
+    snd_pcm_sframes_t before = std::numeric_limits<snd_pcm_sframes_t>::max();
+    int flatLooks = 0;
     std::unique_lock lock(mutex);
     for (;;) {
         if (!queue.empty()) return true;
         if (leaving && (dropQueued || Clock::now() >= leaveBy)) break;
+        if (Clock::now() < pauseAt) {
+            changed.wait_until(lock, pauseAt);
+            continue;
+        }
         lock.unlock();
         snd_pcm_sframes_t delay = 0;
         const bool running = snd_pcm_state(pcm) == SND_PCM_STATE_RUNNING && snd_pcm_delay(pcm, &delay) == 0;
         // Paused neither before the device says the sound is out nor before the time
         // it gave when the sound went in: near its end a server's figure can run
-        // short, and a pause would cut the last note.
-        if (running && delay <= static_cast<snd_pcm_sframes_t>(pauseMarginFrames) &&
-            Clock::now() >= lastSoundHeardAt + pauseAfterSound && canPause && snd_pcm_pause(pcm, 1) == 0) {
-            leftAtPause = static_cast<Frames>(std::max<snd_pcm_sframes_t>(delay, 0));
+        // short, and a pause would cut the last note. The figure may also never come
+        // near zero, as it counts what the server holds of its own (PipeWire 1.x
+        // counts the rest of its cycle, some 4 to 6 ms): once it has stopped falling,
+        // nothing of the stream is left. Waiting for it to fall below the margin
+        // instead ran the device dry, and the next jingle waited for a new stream.
+        flatLooks = delay >= before ? flatLooks + 1 : 0;
+        const bool flat = flatLooks >= flatLooksDrained;
+        if (running && (flat || delay <= static_cast<snd_pcm_sframes_t>(pauseMarginFrames)) && canPause &&
+            snd_pcm_pause(pcm, 1) == 0) {
+            leftAtPause = flat ? 0 : static_cast<Frames>(std::max<snd_pcm_sframes_t>(delay, 0));
             return false;
         }
         if (!running || Clock::now() >= giveUpAt) {
             snd_pcm_drop(pcm);
             return false;
         }
+        before = delay;
         lock.lock();
         changed.wait_for(lock, milliseconds(2));
     }
