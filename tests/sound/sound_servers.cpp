@@ -210,9 +210,25 @@ private:
 
 class PipeWire final : public SoundServer {
 public:
-    explicit PipeWire(fs::path folder) : SoundServer(std::move(folder)) {}
+    PipeWire(fs::path folder, const fs::path& alsaPlugins)
+        : SoundServer(std::move(folder)), throughPipewireAlsa_(!alsaPlugins.empty()) {
+        if (!throughPipewireAlsa_) return;
+        // As pipewire-alsa sets up a desktop's default device, with the plugins
+        // named by path since they are not in ALSA's own folder here. The PCM finds
+        // the server through XDG_RUNTIME_DIR, like any PipeWire client.
+        std::ofstream(folder_ / "asound.conf")
+            << "pcm_type.pipewire { lib \"" << (alsaPlugins / "libasound_module_pcm_pipewire.so").string()
+            << "\" }\n"
+               "ctl_type.pipewire { lib \""
+            << (alsaPlugins / "libasound_module_ctl_pipewire.so").string()
+            << "\" }\n"
+               "pcm.!default { type pipewire playback_node \"-1\" capture_node \"-1\" }\n"
+               "ctl.!default { type pipewire }\n";
+    }
     ~PipeWire() override { kill(); }
-    const char* name() const override { return "PipeWire"; }
+    const char* name() const override {
+        return throughPipewireAlsa_ ? "PipeWire through pipewire-alsa" : "PipeWire";
+    }
 
     bool start() override {
         const auto environment = serverEnvironment(folder_, runtime_);
@@ -257,6 +273,7 @@ private:
     pid_t pipewire_ = -1;
     pid_t wireplumber_ = -1;
     pid_t pulse_ = -1;
+    bool throughPipewireAlsa_ = false;
 };
 
 }  // namespace
@@ -265,8 +282,16 @@ std::unique_ptr<SoundServer> makePulseAudio(const fs::path& folder) {
     return std::make_unique<PulseAudio>(folder);
 }
 
-std::unique_ptr<SoundServer> makePipeWire(const fs::path& folder) {
-    return std::make_unique<PipeWire>(folder);
+std::unique_ptr<SoundServer> makePipeWire(const fs::path& folder, const fs::path& alsaPlugins) {
+    return std::make_unique<PipeWire>(folder, alsaPlugins);
+}
+
+fs::path pipewireAlsaPlugins() {
+    const fs::path system = ALSA_PLUGIN_FOLDER;
+    for (const fs::path& folder : {system, fs::path(PIPEWIRE_ALSA_ROOT) / system.relative_path()}) {
+        if (fs::exists(folder / "libasound_module_pcm_pipewire.so")) return folder;
+    }
+    return {};
 }
 
 MonitorRecorder::MonitorRecorder(const SoundServer& server) {
