@@ -95,14 +95,19 @@ int pipewireMajorVersion() {
     return at == std::string::npos ? 0 : std::atoi(text.c_str() + at + 12);
 }
 
-// Debian 13's PipeWire (1.x) runs its graph on the 2.7 ms cycle the recorder asks
-// for, and on a loaded machine (two test runs on two cores) that graph misses its
-// deadlines and splits notes, with no underrun of the game's stream. On an idle
-// machine the notes are exact there too; until they are under load as well, these
-// tests hold them on PipeWire 0.3 only.
-bool notesNotYetExactThrough(ServerKind kind) {
-    return isPipeWire(kind) && pipewireMajorVersion() >= 1;
+// Debian 13's PipeWire (1.x) runs its graph on a cycle of 128 frames (2.7 ms: the
+// recorder's latency, rounded down to a power of two), or of 256 (5.3 ms: the
+// game's own period) when the recorder asks for more. Where PipeWire and its
+// clients get no real-time thread (a user without rtkit, as in a fresh root), a
+// client's node misses a cycle now and then, and a cycle of silence cuts a note in
+// two: through pipewire-alsa even on an idle machine, through pipewire-pulse
+// under load (two test runs on two cores). With real-time threads, as on a
+// desktop, the notes are exact, idle and loaded; without, these tests hold them on
+// PipeWire 0.3 only.
+bool notesNotYetExactThrough(ServerKind kind, const SoundServer& server) {
+    return isPipeWire(kind) && pipewireMajorVersion() >= 1 && !server.runsRealTime();
 }
+constexpr const char* notesNotYetExactWhy = "notes not yet exact through PipeWire 1.x without real-time threads";
 
 // Whether a private PipeWire comes up here as a desktop's would: its session
 // manager links the null sink, and the sink's monitor sends data. Asked once.
@@ -272,8 +277,8 @@ protected:
 // Three jingles on three turns, with the key waits between them: every note exact,
 // at -20 dBFS, band-limited, and the first sample soon after the call.
 TEST_P(ThroughASoundServer, PlaysJinglesOnTimeExactAndClean) {
-    if (notesNotYetExactThrough(GetParam())) GTEST_SKIP() << "notes not yet exact through PipeWire 1.x";
     startServer();
+    if (notesNotYetExactThrough(GetParam(), *server_)) GTEST_SKIP() << notesNotYetExactWhy;
     startRecorder();
     const std::vector<const Jingle*> played{&jingles[3], &jingles[4], &jingles[0], &jingles[3], &jingles[1]};
     std::vector<std::string> arguments;
@@ -323,8 +328,8 @@ TEST_P(ThroughASoundServer, PlaysJinglesOnTimeExactAndClean) {
 // The final standings' eight jingles in a row, 16 seconds of one stream: not one
 // note cut, however the game's waits run late against the sound's own clock.
 TEST_P(ThroughASoundServer, PlaysTheFanfareWithoutADropout) {
-    if (notesNotYetExactThrough(GetParam())) GTEST_SKIP() << "notes not yet exact through PipeWire 1.x";
     startServer();
+    if (notesNotYetExactThrough(GetParam(), *server_)) GTEST_SKIP() << notesNotYetExactWhy;
     startRecorder();
     std::vector<std::string> arguments{"@"};
     std::vector<Note> notes;

@@ -105,6 +105,26 @@ void endChild(pid_t& pid, int signal) {
     pid = -1;
 }
 
+// Whether a thread of the process is scheduled SCHED_FIFO or SCHED_RR: the
+// policy is field 41 of /proc/PID/task/TID/stat.
+bool hasRealTimeThread(pid_t pid) {
+    std::error_code error;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        const std::string text = fileText(task.path() / "stat");
+        const auto close = text.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(text.substr(close + 2));
+        std::string field;
+        for (int i = 3; fields >> field; ++i) {
+            if (i == 41) {
+                if (field == "1" || field == "2") return true;
+                break;
+            }
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 SoundServer::SoundServer(fs::path folder) : folder_(std::move(folder)), runtime_(folder_ / "run") {
@@ -203,6 +223,7 @@ public:
     }
     void kill() override { endChild(pid_, SIGKILL); }
     void signalStall(int signal) override { ::kill(pid_, signal); }
+    bool runsRealTime() const override { return hasRealTimeThread(pid_); }
 
 private:
     pid_t pid_ = -1;
@@ -267,6 +288,7 @@ public:
         ::kill(pipewire_, signal);
         ::kill(pulse_, signal);
     }
+    bool runsRealTime() const override { return hasRealTimeThread(pipewire_); }
 
 private:
     pid_t bus_ = -1;

@@ -54,6 +54,9 @@ public:
     virtual void kill() = 0;
     // SIGSTOP or SIGCONT of the processes that take the sound.
     virtual void signalStall(int signal) = 0;
+    // Whether the process that runs the graph got a real-time thread, as a
+    // desktop's does through rtkit or its limits.
+    virtual bool runsRealTime() const = 0;
 
     // What a client needs: the server's address, no autospawn, ALSA's default
     // device through the pulse plugin (or pipewire-alsa's).
