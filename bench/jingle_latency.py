@@ -1,12 +1,14 @@
 """From the key that answers a question rightly to the first sample of its jingle,
 as a player at a desktop hears it: the built game played in tmux (through the
 end-to-end tests' player and answer key), its sound through ALSA's pulse plugin
-into a private sound server with a 48 kHz null sink, whose monitor parec records.
+into a private sound server with a 48 kHz null sink, whose monitor parec records;
+or, for pipewire-alsa, into PipeWire through its own ALSA plugin (the system's, or
+the one scripts/lib.sh's unpack_pipewire_alsa puts into the game's build folder).
 The recording is put on the clock by the arrival of its chunks (the least delayed
 one fixes the timeline); the key's time is taken as tmux is told to type it, so
 the figures include tmux's own delivery of the key.
 
-    python3 bench/jingle_latency.py build/triviast build/tests/e2e/answer_key [pulseaudio|pipewire]
+    python3 bench/jingle_latency.py build/triviast build/tests/e2e/answer_key [pulseaudio|pipewire|pipewire-alsa]
 
 One player, ten rounds, every answer right: ten jingles. Prints each latency and
 the median. Nothing of the machine is touched: the server, its runtime folder,
@@ -31,8 +33,19 @@ import terminal  # noqa: E402
 RATE = 48000
 
 
+def pipewire_alsa_plugins(build):
+    """The folder of pipewire-alsa's ALSA plugins: the system's, else the build's copy."""
+    libdir = subprocess.run(["pkg-config", "--variable=libdir", "alsa"], stdout=subprocess.PIPE, text=True,
+                            check=True).stdout.strip()
+    system = os.path.join(libdir, "alsa-lib")
+    for folder in (system, os.path.join(build, "pipewire-alsa", system.lstrip("/"))):
+        if os.path.exists(os.path.join(folder, "libasound_module_pcm_pipewire.so")):
+            return folder
+    raise RuntimeError("no pipewire-alsa plugin: source scripts/lib.sh; unpack_pipewire_alsa " + build)
+
+
 class Server:
-    def __init__(self, kind):
+    def __init__(self, kind, build):
         self.kind = kind
         self.dir = tempfile.mkdtemp(prefix="triviast-latency-")
         self.run = os.path.join(self.dir, "run")
@@ -40,7 +53,14 @@ class Server:
         with open(os.path.join(self.dir, "client.conf"), "w") as f:
             f.write("autospawn = no\n")
         with open(os.path.join(self.dir, "asound.conf"), "w") as f:
-            f.write("pcm.!default { type pulse }\nctl.!default { type pulse }\n")
+            if kind == "pipewire-alsa":
+                plugins = pipewire_alsa_plugins(build)
+                f.write('pcm_type.pipewire { lib "%s/libasound_module_pcm_pipewire.so" }\n'
+                        'ctl_type.pipewire { lib "%s/libasound_module_ctl_pipewire.so" }\n'
+                        'pcm.!default { type pipewire playback_node "-1" capture_node "-1" }\n'
+                        'ctl.!default { type pipewire }\n' % (plugins, plugins))
+            else:
+                f.write("pcm.!default { type pulse }\nctl.!default { type pulse }\n")
         self.procs = []
         self.client_env = {
             "PULSE_SERVER": "unix:" + os.path.join(self.run, "pulse", "native"),
@@ -139,7 +159,7 @@ class Recorder:
 def main():
     program, answer_key = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     kind = sys.argv[3] if len(sys.argv) > 3 else "pulseaudio"
-    server = Server(kind)
+    server = Server(kind, os.path.dirname(program))
     recorder = Recorder(server)
     started = time.monotonic()
     key = game.AnswerKey(answer_key)

@@ -1,5 +1,6 @@
 // The sound as a desktop user hears it: BM_ToneToFirstSample/<server> plays 20
-// short tunes through a private sound server with a null sink, as the game plays
+// short tunes through a private sound server with a null sink (PipeWire through
+// pipewire-pulse, or through pipewire-alsa's own ALSA plugin), as the game plays
 // a jingle after a right answer (a key wait with no sound between them), records
 // the sink's monitor and reports the time from the call that starts each tune to
 // its first sample on the clock: the median as the benchmark's time, and the
@@ -27,7 +28,9 @@ using std::chrono::milliseconds;
 
 constexpr int tunes = 20;
 
-void toneToFirstSample(benchmark::State& state, bool pipeWire) {
+enum class Server { PulseAudio, PipeWire, PipeWireAlsa };
+
+void toneToFirstSample(benchmark::State& state, Server kind) {
     std::string pattern = (fs::temp_directory_path() / "triviast-bench-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         state.SkipWithError("no temporary folder");
@@ -35,7 +38,10 @@ void toneToFirstSample(benchmark::State& state, bool pipeWire) {
     }
     const fs::path folder = pattern;
     for (auto _ : state) {
-        std::unique_ptr<SoundServer> server = pipeWire ? makePipeWire(folder) : makePulseAudio(folder);
+        std::unique_ptr<SoundServer> server =
+            kind == Server::PulseAudio  ? makePulseAudio(folder)
+            : kind == Server::PipeWire ? makePipeWire(folder)
+                                       : makePipeWire(folder, pipewireAlsaPlugins());
         if (!server->start()) {
             state.SkipWithError("the sound server did not start");
             break;
@@ -85,17 +91,29 @@ void toneToFirstSample(benchmark::State& state, bool pipeWire) {
 }
 
 void BM_ToneToFirstSample_PulseAudio(benchmark::State& state) {
-    toneToFirstSample(state, false);
+    toneToFirstSample(state, Server::PulseAudio);
 }
 void BM_ToneToFirstSample_PipeWire(benchmark::State& state) {
     if (!programInstalled("pipewire") || !programInstalled("wireplumber")) {
         state.SkipWithError("PipeWire is not installed");
         return;
     }
-    toneToFirstSample(state, true);
+    toneToFirstSample(state, Server::PipeWire);
+}
+void BM_ToneToFirstSample_PipeWireAlsa(benchmark::State& state) {
+    if (!programInstalled("pipewire") || !programInstalled("wireplumber")) {
+        state.SkipWithError("PipeWire is not installed");
+        return;
+    }
+    if (pipewireAlsaPlugins().empty()) {
+        state.SkipWithError("no pipewire-alsa plugin: source scripts/lib.sh; unpack_pipewire_alsa BUILD");
+        return;
+    }
+    toneToFirstSample(state, Server::PipeWireAlsa);
 }
 BENCHMARK(BM_ToneToFirstSample_PulseAudio)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ToneToFirstSample_PipeWire)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToneToFirstSample_PipeWireAlsa)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace triviast

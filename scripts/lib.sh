@@ -10,7 +10,8 @@ package_packages=(dpkg-dev file tmux man-db groff-base gzip)
 # Packages the tests and benchmarks need besides.
 # The sound tests start private sound servers: PulseAudio, and PipeWire with
 # WirePlumber and its PulseAudio service on a D-Bus of their own; ALSA reaches them
-# through the pulse plugin. (pipewire-alsa cannot be installed beside pulseaudio.)
+# through the pulse plugin, and PipeWire also through pipewire-alsa's own, which
+# cannot be installed beside pulseaudio: unpack_pipewire_alsa below gets it.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev tmux python3 man-db strace
                pulseaudio pulseaudio-utils libasound2-plugins pipewire pipewire-pulse wireplumber dbus
                screen xterm xvfb x11-apps xdotool xfonts-base locales
@@ -37,13 +38,54 @@ ensure_packages() {
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing ${missing[*]}" >&2
-    local sudo=()
-    if [ "$(id -u)" -ne 0 ]; then
-        command -v sudo >/dev/null || { echo "need root or sudo to install ${missing[*]}" >&2; return 1; }
-        sudo=(sudo)
+    if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null; then
+        echo "need root or sudo to install ${missing[*]}" >&2
+        return 1
     fi
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    update_package_lists
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# A command as root: itself when root, else through sudo.
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    else
+        command -v sudo >/dev/null || { echo "need root or sudo for: $*" >&2; return 1; }
+        sudo "$@"
+    fi
+}
+
+update_package_lists() { as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq; }
+
+# pipewire-alsa's ALSA plugins for the sound server tests, of exactly the installed
+# PipeWire's version, unpacked into BUILD/pipewire-alsa (the package itself
+# conflicts with pulseaudio, so it is never installed). Nothing to do where
+# pipewire-alsa is installed: the tests take the system's plugin then.
+unpack_pipewire_alsa() {
+    local build="${1:?unpack_pipewire_alsa: which build folder?}" version folder
+    dpkg-query -W -f='${Status}' pipewire-alsa 2>/dev/null | grep -q 'install ok installed' && return 0
+    version="$(dpkg-query -W -f='${Version}' pipewire 2>/dev/null)" || version=""
+    if [ -z "$version" ]; then
+        echo "unpack_pipewire_alsa: pipewire is not installed, so its ALSA plugin cannot be matched to it" >&2
+        return 1
+    fi
+    folder="$build/pipewire-alsa"
+    [ "$(cat "$folder/version" 2>/dev/null)" = "$version" ] && return 0
+    rm -rf "$folder"
+    mkdir -p "$folder"
+    # apt's download user may not write here; the download itself needs no root.
+    # Lists older than the installed version are brought up to date once.
+    local download=(apt-get download -q -o APT::Sandbox::User="$(id -un)" "pipewire-alsa=$version")
+    if ! (cd "$folder" && "${download[@]}" >/dev/null 2>&1) &&
+       ! { update_package_lists && (cd "$folder" && "${download[@]}" >/dev/null); }; then
+        echo "unpack_pipewire_alsa: cannot download pipewire-alsa $version (the version of the installed" \
+             "pipewire) with apt-get; the sound server tests through pipewire-alsa need it" >&2
+        return 1
+    fi
+    dpkg-deb -x "$folder"/pipewire-alsa_*.deb "$folder"
+    rm -f "$folder"/pipewire-alsa_*.deb
+    echo "$version" >"$folder/version"
 }
 
 jobs_count() { nproc 2>/dev/null || echo 2; }

@@ -224,6 +224,7 @@ struct Speaker::Shared {
     // retryInterval. A device lost by an error is opened again at once, the once.
     std::optional<Clock::time_point> openFailedAt;
     std::optional<Clock::time_point> lostAt;
+    bool recovering = false;  // writing the lead of silence after an underrun
     std::array<std::int16_t, transferSamples> transfer{};
     int fadeInLeft = 0;  // after a drop the sound comes back on a ramp, not a click
 
@@ -502,12 +503,18 @@ bool Speaker::Shared::write(const std::int16_t* samples, Frames frames) {
             error = ready;
         }
         // An underrun or a suspend: the stream starts again with its lead of
-        // silence; anything else is a lost device.
-        if (snd_pcm_recover(pcm, error, 1) < 0) {
+        // silence; anything else is a lost device. So is one that fails again while
+        // that lead goes in: pipewire-alsa's PCM, its server gone, reports an
+        // underrun at every write and prepares without complaint, and recovering
+        // there again and again would never end (nor would the stack).
+        if (recovering || snd_pcm_recover(pcm, error, 1) < 0) {
             lose(false);
             return false;
         }
-        if (!writeSilence(leadFrames)) return false;
+        recovering = true;
+        const bool led = writeSilence(leadFrames);
+        recovering = false;
+        if (!led) return false;
     }
     return true;
 }

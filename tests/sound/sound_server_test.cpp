@@ -1,6 +1,6 @@
 // The speaker through real sound servers, as a desktop user hears it: tone_player
-// plays through ALSA's pulse plugin into a private PulseAudio or PipeWire with a
-// null sink, and the sink's monitor is recorded and put on the clock. Checked:
+// plays through ALSA's pulse plugin into a private PulseAudio or PipeWire, or
+// through pipewire-alsa's plugin into that PipeWire, with a null sink, and the sink's monitor is recorded and put on the clock. Checked:
 // every note, the level and the aliasing as recorded; the time from the call that
 // starts a jingle to its first sample; a server killed and started again, absent at
 // first, stopped for a second; and that no way out waits on a stopped server.
@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -42,10 +43,24 @@ constexpr int clickThreshold = 200;
 constexpr double medianLatencyLimit = 30;
 constexpr double latencyLimit = 50;
 
-enum class ServerKind { PulseAudio, PipeWire };
+// PipeWire is reached through pipewire-pulse and ALSA's pulse plugin, or through
+// pipewire-alsa's own plugin as a PipeWire desktop routes ALSA; the recording comes
+// through pipewire-pulse either way.
+enum class ServerKind { PulseAudio, PipeWire, PipeWireAlsa };
 
+const char* nameOf(ServerKind kind) {
+    switch (kind) {
+    case ServerKind::PulseAudio: return "PulseAudio";
+    case ServerKind::PipeWire: return "PipeWire";
+    case ServerKind::PipeWireAlsa: return "PipeWireAlsa";
+    }
+    return "?";
+}
 std::ostream& operator<<(std::ostream& out, ServerKind kind) {
-    return out << (kind == ServerKind::PulseAudio ? "PulseAudio" : "PipeWire");
+    return out << nameOf(kind);
+}
+bool isPipeWire(ServerKind kind) {
+    return kind != ServerKind::PulseAudio;
 }
 
 // Three short notes, as a jingle of the game plays them.
@@ -80,14 +95,19 @@ int pipewireMajorVersion() {
     return at == std::string::npos ? 0 : std::atoi(text.c_str() + at + 12);
 }
 
-// Debian 13's PipeWire (1.x) runs its graph on the 2.7 ms cycle the recorder asks
-// for, and on a loaded machine (two test runs on two cores) that graph misses its
-// deadlines and splits notes, with no underrun of the game's stream. On an idle
-// machine the notes are exact there too; until they are under load as well, these
-// tests hold them on PipeWire 0.3 only.
-bool notesNotYetExactThrough(ServerKind kind) {
-    return kind == ServerKind::PipeWire && pipewireMajorVersion() >= 1;
+// Debian 13's PipeWire (1.x) runs its graph on a cycle of 128 frames (2.7 ms: the
+// recorder's latency, rounded down to a power of two), or of 256 (5.3 ms: the
+// game's own period) when the recorder asks for more. Where PipeWire and its
+// clients get no real-time thread (a user without rtkit, as in a fresh root), a
+// client's node misses a cycle now and then, and a cycle of silence cuts a note in
+// two: through pipewire-alsa even on an idle machine, through pipewire-pulse
+// under load (two test runs on two cores). With real-time threads, as on a
+// desktop, the notes are exact, idle and loaded; without, these tests hold them on
+// PipeWire 0.3 only.
+bool notesNotYetExactThrough(ServerKind kind, const SoundServer& server) {
+    return isPipeWire(kind) && pipewireMajorVersion() >= 1 && !server.runsRealTime();
 }
+constexpr const char* notesNotYetExactWhy = "notes not yet exact through PipeWire 1.x without real-time threads";
 
 // Whether a private PipeWire comes up here as a desktop's would: its session
 // manager links the null sink, and the sink's monitor sends data. Asked once.
@@ -112,11 +132,25 @@ bool pipewireWorksHere() {
 class ThroughASoundServer : public testing::TestWithParam<ServerKind> {
 protected:
     void SetUp() override {
-        if (GetParam() == ServerKind::PipeWire) {
+        if (isPipeWire(GetParam())) {
             for (const char* program : {"pipewire", "wireplumber", "pipewire-pulse", "dbus-daemon"}) {
                 if (!programInstalled(program)) GTEST_SKIP() << program << " is not installed";
             }
             if (!pipewireWorksHere()) GTEST_SKIP() << "a private PipeWire does not come up here";
+        }
+        fs::path alsaPlugins;
+        if (GetParam() == ServerKind::PipeWireAlsa) {
+            alsaPlugins = pipewireAlsaPlugins();
+            if (alsaPlugins.empty()) {
+                // The test command gets the plugin first, and a run of it must not
+                // pass without this path.
+                const char* required = std::getenv("TRIVIAST_PIPEWIRE_ALSA_REQUIRED");
+                const std::string why =
+                    "pipewire-alsa's plugin is neither installed nor unpacked into the build tree; "
+                    "`bash -c 'source scripts/lib.sh && unpack_pipewire_alsa BUILD'` gets it";
+                if (required != nullptr && *required != '\0') FAIL() << why;
+                GTEST_SKIP() << why;
+            }
         }
         for (const char* program : {"pactl", "parec"}) {
             ASSERT_TRUE(programInstalled(program)) << program << " is not installed";
@@ -124,7 +158,7 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "triviast-server-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         folder_ = pattern;
-        server_ = GetParam() == ServerKind::PulseAudio ? makePulseAudio(folder_) : makePipeWire(folder_);
+        server_ = GetParam() == ServerKind::PulseAudio ? makePulseAudio(folder_) : makePipeWire(folder_, alsaPlugins);
     }
     void TearDown() override {
         recorder_.reset();
@@ -243,8 +277,8 @@ protected:
 // Three jingles on three turns, with the key waits between them: every note exact,
 // at -20 dBFS, band-limited, and the first sample soon after the call.
 TEST_P(ThroughASoundServer, PlaysJinglesOnTimeExactAndClean) {
-    if (notesNotYetExactThrough(GetParam())) GTEST_SKIP() << "notes not yet exact through PipeWire 1.x";
     startServer();
+    if (notesNotYetExactThrough(GetParam(), *server_)) GTEST_SKIP() << notesNotYetExactWhy;
     startRecorder();
     const std::vector<const Jingle*> played{&jingles[3], &jingles[4], &jingles[0], &jingles[3], &jingles[1]};
     std::vector<std::string> arguments;
@@ -294,8 +328,8 @@ TEST_P(ThroughASoundServer, PlaysJinglesOnTimeExactAndClean) {
 // The final standings' eight jingles in a row, 16 seconds of one stream: not one
 // note cut, however the game's waits run late against the sound's own clock.
 TEST_P(ThroughASoundServer, PlaysTheFanfareWithoutADropout) {
-    if (notesNotYetExactThrough(GetParam())) GTEST_SKIP() << "notes not yet exact through PipeWire 1.x";
     startServer();
+    if (notesNotYetExactThrough(GetParam(), *server_)) GTEST_SKIP() << notesNotYetExactWhy;
     startRecorder();
     std::vector<std::string> arguments{"@"};
     std::vector<Note> notes;
@@ -409,10 +443,8 @@ TEST_P(ThroughASoundServer, UsesNoProcessorAndSendsNothingOnceQuiet) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ThroughASoundServer,
-                         testing::Values(ServerKind::PulseAudio, ServerKind::PipeWire),
-                         [](const testing::TestParamInfo<ServerKind>& tested) {
-                             return tested.param == ServerKind::PulseAudio ? "PulseAudio" : "PipeWire";
-                         });
+                         testing::Values(ServerKind::PulseAudio, ServerKind::PipeWire, ServerKind::PipeWireAlsa),
+                         [](const testing::TestParamInfo<ServerKind>& tested) { return nameOf(tested.param); });
 
 class ThroughPulseAudio : public ThroughASoundServer {};
 

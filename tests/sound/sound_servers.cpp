@@ -105,6 +105,26 @@ void endChild(pid_t& pid, int signal) {
     pid = -1;
 }
 
+// Whether a thread of the process is scheduled SCHED_FIFO or SCHED_RR: the
+// policy is field 41 of /proc/PID/task/TID/stat.
+bool hasRealTimeThread(pid_t pid) {
+    std::error_code error;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        const std::string text = fileText(task.path() / "stat");
+        const auto close = text.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(text.substr(close + 2));
+        std::string field;
+        for (int i = 3; fields >> field; ++i) {
+            if (i == 41) {
+                if (field == "1" || field == "2") return true;
+                break;
+            }
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 SoundServer::SoundServer(fs::path folder) : folder_(std::move(folder)), runtime_(folder_ / "run") {
@@ -203,6 +223,7 @@ public:
     }
     void kill() override { endChild(pid_, SIGKILL); }
     void signalStall(int signal) override { ::kill(pid_, signal); }
+    bool runsRealTime() const override { return hasRealTimeThread(pid_); }
 
 private:
     pid_t pid_ = -1;
@@ -210,9 +231,25 @@ private:
 
 class PipeWire final : public SoundServer {
 public:
-    explicit PipeWire(fs::path folder) : SoundServer(std::move(folder)) {}
+    PipeWire(fs::path folder, const fs::path& alsaPlugins)
+        : SoundServer(std::move(folder)), throughPipewireAlsa_(!alsaPlugins.empty()) {
+        if (!throughPipewireAlsa_) return;
+        // As pipewire-alsa sets up a desktop's default device, with the plugins
+        // named by path since they are not in ALSA's own folder here. The PCM finds
+        // the server through XDG_RUNTIME_DIR, like any PipeWire client.
+        std::ofstream(folder_ / "asound.conf")
+            << "pcm_type.pipewire { lib \"" << (alsaPlugins / "libasound_module_pcm_pipewire.so").string()
+            << "\" }\n"
+               "ctl_type.pipewire { lib \""
+            << (alsaPlugins / "libasound_module_ctl_pipewire.so").string()
+            << "\" }\n"
+               "pcm.!default { type pipewire playback_node \"-1\" capture_node \"-1\" }\n"
+               "ctl.!default { type pipewire }\n";
+    }
     ~PipeWire() override { kill(); }
-    const char* name() const override { return "PipeWire"; }
+    const char* name() const override {
+        return throughPipewireAlsa_ ? "PipeWire through pipewire-alsa" : "PipeWire";
+    }
 
     bool start() override {
         const auto environment = serverEnvironment(folder_, runtime_);
@@ -251,12 +288,14 @@ public:
         ::kill(pipewire_, signal);
         ::kill(pulse_, signal);
     }
+    bool runsRealTime() const override { return hasRealTimeThread(pipewire_); }
 
 private:
     pid_t bus_ = -1;
     pid_t pipewire_ = -1;
     pid_t wireplumber_ = -1;
     pid_t pulse_ = -1;
+    bool throughPipewireAlsa_ = false;
 };
 
 }  // namespace
@@ -265,8 +304,16 @@ std::unique_ptr<SoundServer> makePulseAudio(const fs::path& folder) {
     return std::make_unique<PulseAudio>(folder);
 }
 
-std::unique_ptr<SoundServer> makePipeWire(const fs::path& folder) {
-    return std::make_unique<PipeWire>(folder);
+std::unique_ptr<SoundServer> makePipeWire(const fs::path& folder, const fs::path& alsaPlugins) {
+    return std::make_unique<PipeWire>(folder, alsaPlugins);
+}
+
+fs::path pipewireAlsaPlugins() {
+    const fs::path system = ALSA_PLUGIN_FOLDER;
+    for (const fs::path& folder : {system, fs::path(PIPEWIRE_ALSA_ROOT) / system.relative_path()}) {
+        if (fs::exists(folder / "libasound_module_pcm_pipewire.so")) return folder;
+    }
+    return {};
 }
 
 MonitorRecorder::MonitorRecorder(const SoundServer& server) {

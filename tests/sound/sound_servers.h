@@ -5,7 +5,8 @@
 // each with a null sink at 48 kHz mono (the speaker's own format, so that nothing
 // is resampled). Its monitor is recorded with parec, with the time every chunk
 // came, to put the recording on the clock; tone_player plays through ALSA's pulse
-// plugin.
+// plugin, or into PipeWire through its own ALSA plugin (pipewire-alsa's), as a
+// PipeWire desktop routes ALSA.
 
 #include <sys/types.h>
 
@@ -53,9 +54,12 @@ public:
     virtual void kill() = 0;
     // SIGSTOP or SIGCONT of the processes that take the sound.
     virtual void signalStall(int signal) = 0;
+    // Whether the process that runs the graph got a real-time thread, as a
+    // desktop's does through rtkit or its limits.
+    virtual bool runsRealTime() const = 0;
 
     // What a client needs: the server's address, no autospawn, ALSA's default
-    // device through the pulse plugin.
+    // device through the pulse plugin (or pipewire-alsa's).
     std::vector<std::string> clientEnvironment() const;
     // What a client such as pactl prints, run to its end.
     std::string clientOutput(const std::vector<std::string>& arguments);
@@ -69,7 +73,15 @@ protected:
 };
 
 std::unique_ptr<SoundServer> makePulseAudio(const std::filesystem::path& folder);
-std::unique_ptr<SoundServer> makePipeWire(const std::filesystem::path& folder);
+// With `alsaPlugins`, a folder holding pipewire-alsa's plugins, ALSA's default
+// device is PipeWire's own PCM instead of the pulse plugin through pipewire-pulse.
+std::unique_ptr<SoundServer> makePipeWire(const std::filesystem::path& folder,
+                                          const std::filesystem::path& alsaPlugins = {});
+
+// The folder of pipewire-alsa's ALSA plugins: the system's own where the package is
+// installed, else the copy unpacked into the build tree (pipewire-alsa/ there; it
+// cannot be installed beside PulseAudio). Empty when there is neither.
+std::filesystem::path pipewireAlsaPlugins();
 
 // parec on the null sink's monitor, read by a thread of its own.
 class MonitorRecorder {
