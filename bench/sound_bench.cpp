@@ -38,10 +38,10 @@ void toneToFirstSample(benchmark::State& state, Server kind) {
     }
     const fs::path folder = pattern;
     for (auto _ : state) {
-        std::unique_ptr<SoundServer> server =
-            kind == Server::PulseAudio  ? makePulseAudio(folder)
-            : kind == Server::PipeWire ? makePipeWire(folder)
-                                       : makePipeWire(folder, pipewireAlsaPlugins());
+        std::unique_ptr<SoundServer> server = kind == Server::PulseAudio ? makePulseAudio(folder)
+                                              : kind == Server::PipeWire
+                                                  ? makePipeWire(folder)
+                                                  : makePipeWire(folder, pipewireAlsaPlugins());
         if (!server->start()) {
             state.SkipWithError("the sound server did not start");
             break;

@@ -1,9 +1,10 @@
 // The speaker through real sound servers, as a desktop user hears it: tone_player
 // plays through ALSA's pulse plugin into a private PulseAudio or PipeWire, or
-// through pipewire-alsa's plugin into that PipeWire, with a null sink, and the sink's monitor is recorded and put on the clock. Checked:
-// every note, the level and the aliasing as recorded; the time from the call that
-// starts a jingle to its first sample; a server killed and started again, absent at
-// first, stopped for a second; and that no way out waits on a stopped server.
+// through pipewire-alsa's plugin into that PipeWire, each with a null sink whose
+// monitor is recorded and put on the clock. Checked: every note, the level and the
+// aliasing as recorded; the time from the call that starts a jingle to its first
+// sample; a server killed and started again, absent at first, stopped for a
+// second; and that no way out waits on a stopped server.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -50,9 +51,12 @@ enum class ServerKind { PulseAudio, PipeWire, PipeWireAlsa };
 
 const char* nameOf(ServerKind kind) {
     switch (kind) {
-    case ServerKind::PulseAudio: return "PulseAudio";
-    case ServerKind::PipeWire: return "PipeWire";
-    case ServerKind::PipeWireAlsa: return "PipeWireAlsa";
+        case ServerKind::PulseAudio:
+            return "PulseAudio";
+        case ServerKind::PipeWire:
+            return "PipeWire";
+        case ServerKind::PipeWireAlsa:
+            return "PipeWireAlsa";
     }
     return "?";
 }
@@ -107,7 +111,8 @@ int pipewireMajorVersion() {
 bool notesNotYetExactThrough(ServerKind kind, const SoundServer& server) {
     return isPipeWire(kind) && pipewireMajorVersion() >= 1 && !server.runsRealTime();
 }
-constexpr const char* notesNotYetExactWhy = "notes not yet exact through PipeWire 1.x without real-time threads";
+constexpr const char* notesNotYetExactWhy =
+    "notes not yet exact through PipeWire 1.x without real-time threads";
 
 // Whether a private PipeWire comes up here as a desktop's would: its session
 // manager links the null sink, and the sink's monitor sends data. Asked once.
@@ -158,7 +163,8 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "triviast-server-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         folder_ = pattern;
-        server_ = GetParam() == ServerKind::PulseAudio ? makePulseAudio(folder_) : makePipeWire(folder_, alsaPlugins);
+        server_ = GetParam() == ServerKind::PulseAudio ? makePulseAudio(folder_)
+                                                       : makePipeWire(folder_, alsaPlugins);
     }
     void TearDown() override {
         recorder_.reset();
@@ -443,8 +449,11 @@ TEST_P(ThroughASoundServer, UsesNoProcessorAndSendsNothingOnceQuiet) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ThroughASoundServer,
-                         testing::Values(ServerKind::PulseAudio, ServerKind::PipeWire, ServerKind::PipeWireAlsa),
-                         [](const testing::TestParamInfo<ServerKind>& tested) { return nameOf(tested.param); });
+                         testing::Values(ServerKind::PulseAudio, ServerKind::PipeWire,
+                                         ServerKind::PipeWireAlsa),
+                         [](const testing::TestParamInfo<ServerKind>& tested) {
+                             return nameOf(tested.param);
+                         });
 
 class ThroughPulseAudio : public ThroughASoundServer {};
 
