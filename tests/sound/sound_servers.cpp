@@ -272,10 +272,18 @@ public:
         }
         wireplumber_ = launch({"wireplumber"}, "wireplumber.log");
         pulse_ = launch({"pipewire-pulse"}, "pipewire-pulse.log");
-        return waitUntilAnswering() &&
-               runClient({"pactl", "load-module", "module-null-sink", "sink_name=null", "rate=48000",
-                          "channels=1", "format=s16le"}) &&
-               runClient({"pactl", "set-default-sink", "null"});
+        if (!waitUntilAnswering() || !runClient({"pactl", "load-module", "module-null-sink", "sink_name=null",
+                                                 "rate=48000", "channels=1", "format=s16le"})) {
+            return false;
+        }
+        // The sink's node is made after load-module returns: until the graph has it,
+        // the name is unknown to set-default-sink.
+        const auto giveUp = Clock::now() + milliseconds(3000);
+        while (!runClient({"pactl", "set-default-sink", "null"})) {
+            if (Clock::now() >= giveUp) return false;
+            std::this_thread::sleep_for(milliseconds(20));
+        }
+        return true;
     }
     void kill() override {
         endChild(pulse_, SIGKILL);
