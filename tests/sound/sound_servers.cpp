@@ -252,6 +252,12 @@ public:
     }
 
     bool start() override {
+        // What a killed server left behind (its sockets, the bus's) would satisfy the
+        // waits below before the new ones exist: every start begins afresh.
+        std::vector<fs::path> leftovers;
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(runtime_, ignored)) leftovers.push_back(entry.path());
+        for (const fs::path& path : leftovers) fs::remove_all(path, ignored);
         const auto environment = serverEnvironment(folder_, runtime_);
         const auto launch = [&](std::vector<std::string> arguments, const char* log) {
             ChildOptions options;
