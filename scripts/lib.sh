@@ -5,8 +5,9 @@ triviast_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # Packages the game needs to build and run.
 build_packages=(build-essential cmake pkg-config libasound2-dev libncurses-dev)
-# Packages the package check needs: cpack's dpkg-shlibdeps runs `file` on the game.
-package_packages=(dpkg-dev file tmux man-db groff-base gzip)
+# Packages the package check needs: cpack's dpkg-shlibdeps runs `file` on the game,
+# and the game is played in tmux by the end-to-end tests' driver (Python).
+package_packages=(dpkg-dev file tmux python3 man-db groff-base gzip)
 # Packages the tests and benchmarks need besides.
 # The sound tests start private sound servers: PulseAudio, and PipeWire with
 # WirePlumber and its PulseAudio service on a D-Bus of their own; ALSA reaches them
@@ -90,6 +91,17 @@ unpack_pipewire_alsa() {
 
 jobs_count() { nproc 2>/dev/null || echo 2; }
 
-# The configure options of every build the project's scripts make: warnings are
-# errors here, and tests and benchmarks must be there.
-strict_options=(-DTRIVIAST_WERROR=ON)
+# Every build of the scripts is a configure preset of CMakePresets.json, with a
+# folder of its own: configures it (quietly) and builds it, the preset's own
+# targets or those given after its name. Two scripts that build the same folder
+# do so with the same options.
+configure_and_build() {
+    local preset="$1"
+    shift
+    cmake --preset "$preset" >/dev/null
+    if [ $# -gt 0 ]; then
+        cmake --build --preset "$preset" -j "$(jobs_count)" --target "$@"
+    else
+        cmake --build --preset "$preset" -j "$(jobs_count)"
+    fi
+}
