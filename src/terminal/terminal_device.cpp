@@ -537,11 +537,18 @@ void TerminalDevice::sleepMilliseconds(int milliseconds) {
     // Keys typed during a wait (a jingle, the fanfare) would act on a screen the
     // player has not seen yet: only those typed before it are kept.
     keepTypedKeys();
+    typedBeforeSleep_ = typed_.size();
     while (pump(&deadline)) {
-        decoder_.dropKeys();
     }
+}
+
+// A notice shown during the sleep may have kept keys typed meanwhile with those
+// typed before it: only the latter stay.
+void TerminalDevice::dropKeysTypedDuringSleep() {
+    if (shared.open == 0) return;
     readPendingInput();
     decoder_.dropKeys();
+    typed_.resize(std::min(typed_.size(), typedBeforeSleep_));
 }
 
 std::uint64_t TerminalDevice::timeOfDayNanoseconds() {
