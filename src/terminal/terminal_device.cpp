@@ -529,6 +529,8 @@ void TerminalDevice::stopTone() {
     if (tones_ != nullptr) tones_->stopTone();
 }
 
+constexpr std::size_t maxKeysDuringSleep = 4096;
+
 void TerminalDevice::sleepMilliseconds(int milliseconds) {
     if (shared.open == 0) return;
     milliseconds = std::max(milliseconds, 0);
@@ -538,7 +540,10 @@ void TerminalDevice::sleepMilliseconds(int milliseconds) {
     // player has not seen yet: only those typed before it are kept.
     keepTypedKeys();
     typedBeforeSleep_ = typed_.size();
+    // Whatever the decoder holds now was typed during the sleep, which the console
+    // drops when it ends: a bound on what a long paste can pile up meanwhile.
     while (pump(&deadline)) {
+        if (decoder_.keysReady() > maxKeysDuringSleep) decoder_.dropKeys();
     }
 }
 
