@@ -33,17 +33,14 @@ class KeysSeen(page_test.PageTest):
         player.setup(["Ann"], sound="y")
         # One key 0.5 s into the jingle would end the verdict before its prompt
         # shows; Space then 2 would also pick box 2 of a turn screen never seen.
-        for round_number, typed in [(1, "x"), (2, " 2"), (3, "\n1")]:
+        for round_number, typed in [(1, ["x"]), (2, [" ", "2"]), (3, ["Enter", "1"])]:
             boxes = player.board(1, round_number)
             self.page.type("1")
             question = player.question(1, boxes[0][1])
             right, explanation = self.key.answer(question)
             self.page.type(right)
             time.sleep(0.5)
-            if typed.startswith("\n"):
-                self.page.keys("Enter")
-                typed = typed[1:]
-            self.page.type(typed)
+            self.page.keys(*typed)
             self.wait_for_prompt(22)
             shown = player.verdict(1, boxes[0][1], question, right, right, explanation)
             verdict = game.verdict_screen(1, "Ann", player.scores[1], boxes[0][1], question, right, right,

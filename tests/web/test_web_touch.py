@@ -19,7 +19,7 @@ import touch  # noqa: E402
 
 class Touch(page_test.PageTest):
     def start_on(self, device, url=None):
-        self.page = PageTest_new_page()
+        self.page = page_test.PageTest.chromium.new_page()
         self.addCleanup(self.page.close)
         touch.emulate(self.page, *device)
         self.page.open(url or page_test.site_url())
@@ -150,10 +150,6 @@ class Touch(page_test.PageTest):
             player.expect(game.name_screen(1, typed), "the name at %d %% zoom" % (zoom * 100))
             self.assertLaidOutForTouch("at %d %% zoom" % (zoom * 100))
         self.assertNoPageErrors()
-
-
-def PageTest_new_page():
-    return page_test.PageTest.chromium.new_page()
 
 
 if __name__ == "__main__":
