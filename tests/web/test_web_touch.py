@@ -2,7 +2,8 @@
 44x44 CSS px inside the window, the 80x25 screen scaled to the width of a
 portrait phone with the buttons below it, a whole game for two by touch alone
 with the names typed with the device's keyboard and an input method; a desktop
-without a touch screen sees no buttons. And bad input by touch: storms of random
+without a touch screen sees no buttons, and a click on its screen lets an input
+method type a name. And bad input by touch: storms of random
 taps, multi-touch, taps during a jingle, rotation during a jingle, a composition
 cancelled halfway, zoom during a name."""
 
@@ -93,6 +94,25 @@ class Touch(page_test.PageTest):
         self.assertFalse(layout["keypadShown"], "buttons on a desktop")
         self.assertIn("keyboard", self.page.evaluate("document.getElementById('help').textContent"))
         self.assertFalse(self.page.evaluate("document.body.classList.contains('touch')"))
+
+    def test_on_a_desktop_a_click_on_the_screen_lets_an_input_method_type_a_name(self):
+        player = self.start()
+        player.expect(game.intro_screen(), "the intro")
+        self.page.type("x1")
+        player.expect(game.name_screen(1), "the name screen")
+        left, top, right, bottom = touch.Touch(self.page).layout()["screen"]
+        for kind in ("mousePressed", "mouseReleased"):
+            self.page.call("Input.dispatchMouseEvent", type=kind, x=(left + right) / 2, y=(top + bottom) / 2,
+                           button="left", clickCount=1)
+        for end in range(1, 4):
+            self.page.call("Input.imeSetComposition", text="にほん"[:end], selectionStart=end, selectionEnd=end)
+        self.page.call("Input.insertText", text="日本")
+        player.expect(game.name_screen(1, "日本"), "a name committed by an input method")
+        # Keys typed with the field focused still count once each.
+        self.page.type("ab")
+        self.page.key("Backspace")
+        player.expect(game.name_screen(1, "日本a"), "keys typed after the composition")
+        self.assertNoPageErrors()
 
     def test_storms_of_taps_multi_touch_and_rotation_never_break_the_game(self):
         player = self.start_on(touch.PHONE, page_test.served_url())
