@@ -4,6 +4,7 @@ touch emulation: the browser makes the click of the tap from them), names
 typed with the device's keyboard (a tap on the screen, then Input.insertText)
 or through an input method (Input.imeSetComposition, then the commit)."""
 
+import itertools
 import json
 
 BUTTONS = ["1", "2", "3", "4", "A", "B", "C", "Y", "N", "Backspace", "Enter"]
@@ -42,6 +43,8 @@ class Touch:
     def __init__(self, page):
         self.page = page
         self.errors = page.errors
+        # "Press any key" is answered by each button in turn.
+        self.any_key = itertools.cycle(BUTTONS)
 
     def layout(self):
         return self.page.evaluate(LAYOUT)
@@ -80,8 +83,9 @@ class Touch:
     # -- game.Player's terminal --
 
     def type(self, text):
+        """Keys as game.Player types them: " " and "x" are for "press any key"."""
         for ch in text:
-            label = "Enter" if ch in " x" else ch.upper()
+            label = next(self.any_key) if ch in " x" else ch.upper()
             if label in BUTTONS:
                 self.button(label)
             else:
