@@ -11,6 +11,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import game  # noqa: E402
 import page_test  # noqa: E402
+import touch  # noqa: E402
 
 SECONDS = 10
 # At most two style recalculations a second (a blink's strict need) and a few
@@ -83,6 +84,18 @@ class Idle(page_test.PageTest):
         self.check_idle("the turn screen, sound off")
         self.assertIsNone(self.audio_state(), "an audio context with no sound chosen")
         player.expect(game.board_screen(1, "Ann", player.scores[1], 2, boxes), "the turn screen after 10 s")
+        self.assertNoPageErrors()
+
+    def test_a_prompt_on_a_touch_screen_costs_nothing(self):
+        self.page = page_test.PageTest.chromium.new_page()
+        self.addCleanup(self.page.close)
+        touch.emulate(self.page, *touch.PHONE)
+        self.page.open(page_test.served_url())
+        player = game.Player(touch.Touch(self.page), page_test.PageTest.key)
+        player.setup(["Ann"], sound="y")
+        player.board(1, 1)
+        self.check_idle("the turn screen on a phone, its keys as buttons")
+        self.assertIsNone(self.audio_state(), "an audio context before any sound")
         self.assertNoPageErrors()
 
 

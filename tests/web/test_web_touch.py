@@ -80,10 +80,13 @@ class Touch(page_test.PageTest):
         player.expect(game.name_screen(1, "AA日本"), "a composition cancelled")
         # The device's keyboard types letters, and its Enter ends the name.
         self.fingers.keyboard("ko")
+        self.assertEqual(self.page.evaluate("document.activeElement.id"), "typing", "the keyboard up for a name")
         self.page.key("Enter")
         player.names = {1: "AA日本ko"}
         player.scores = {1: 0}
         player.expect(game.sound_screen(), "the sound question")
+        self.assertNotEqual(self.page.evaluate("document.activeElement.id"), "typing",
+                            "the device's keyboard still up once the name has ended")
         self.fingers.type("n")
         player.board(1, 1)
         self.assertNoPageErrors()
