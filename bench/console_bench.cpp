@@ -29,6 +29,7 @@ public:
     void startTone(int) override {}
     void stopTone() override {}
     void sleepMilliseconds(int) override {}
+    void dropKeysTypedDuringSleep() override {}
     std::uint64_t timeOfDayNanoseconds() override { return 0; }
 
     ScreenPainter painter;

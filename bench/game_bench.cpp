@@ -253,6 +253,7 @@ public:
     void startTone(int frequency) override { inner.startTone(frequency); }
     void stopTone() override { inner.stopTone(); }
     void sleepMilliseconds(int milliseconds) override { inner.sleepMilliseconds(milliseconds); }
+    void dropKeysTypedDuringSleep() override { inner.dropKeysTypedDuringSleep(); }
     std::uint64_t timeOfDayNanoseconds() override { return inner.timeOfDayNanoseconds(); }
 
     struct Frame {

@@ -304,6 +304,9 @@ void Console::stopTone() {
 void Console::waitMilliseconds(int milliseconds) {
     present();
     device_.sleepMilliseconds(milliseconds);
+    // A key counts only for a screen the player has seen: whatever comes during a
+    // jingle or the fanfare would answer the screen after it, unseen.
+    device_.dropKeysTypedDuringSleep();
 }
 
 }  // namespace triviast

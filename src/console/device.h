@@ -23,6 +23,9 @@ public:
     virtual void startTone(int frequency) = 0;
     virtual void stopTone() = 0;
     virtual void sleepMilliseconds(int milliseconds) = 0;
+    // Forget the keys typed during the last sleep: they were typed at a screen the
+    // player had not seen yet. Keys typed before the sleep began are kept.
+    virtual void dropKeysTypedDuringSleep() = 0;
     // And, as a Clock, timeOfDayNanoseconds for seeding the random numbers.
 
 protected:

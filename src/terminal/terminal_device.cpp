@@ -529,6 +529,8 @@ void TerminalDevice::stopTone() {
     if (tones_ != nullptr) tones_->stopTone();
 }
 
+constexpr std::size_t maxKeysDuringSleep = 4096;
+
 void TerminalDevice::sleepMilliseconds(int milliseconds) {
     if (shared.open == 0) return;
     milliseconds = std::max(milliseconds, 0);
@@ -537,11 +539,21 @@ void TerminalDevice::sleepMilliseconds(int milliseconds) {
     // Keys typed during a wait (a jingle, the fanfare) would act on a screen the
     // player has not seen yet: only those typed before it are kept.
     keepTypedKeys();
+    typedBeforeSleep_ = typed_.size();
+    // Whatever the decoder holds now was typed during the sleep, which the console
+    // drops when it ends: a bound on what a long paste can pile up meanwhile.
     while (pump(&deadline)) {
-        decoder_.dropKeys();
+        if (decoder_.keysReady() > maxKeysDuringSleep) decoder_.dropKeys();
     }
+}
+
+// A notice shown during the sleep may have kept keys typed meanwhile with those
+// typed before it: only the latter stay.
+void TerminalDevice::dropKeysTypedDuringSleep() {
+    if (shared.open == 0) return;
     readPendingInput();
     decoder_.dropKeys();
+    typed_.resize(std::min(typed_.size(), typedBeforeSleep_));
 }
 
 std::uint64_t TerminalDevice::timeOfDayNanoseconds() {

@@ -88,9 +88,10 @@ public:
     void startTone(int frequency) override;
     void stopTone() override;
     // A wait to a deadline on the monotonic clock. Keys typed before it are kept for
-    // later reads, keys typed meanwhile are dropped (the screen that will ask for
-    // them is not showing yet), and signals are handled as in a key read.
+    // later reads apart from those typed meanwhile, which dropKeysTypedDuringSleep
+    // drops; signals are handled as in a key read.
     void sleepMilliseconds(int milliseconds) override;
+    void dropKeysTypedDuringSleep() override;
     std::uint64_t timeOfDayNanoseconds() override;
 
 private:
@@ -119,6 +120,7 @@ private:
     ScreenPainter painter_;
     KeyDecoder decoder_;
     std::deque<Key> typed_;        // keys typed before a wait or a notice, read before the decoder's
+    std::size_t typedBeforeSleep_ = 0;  // how many of them came before the last sleep
     ToneOutput* tones_ = nullptr;  // none: silent
     std::string out_;
     std::int64_t waitedNanoseconds_ = 0;  // waited for input, not yet told to the decoder

@@ -16,6 +16,9 @@ mergeInto(LibraryManager.library, {
       triviast.sleep(milliseconds, timelineSamples, wakeUp);
     });
   },
+  triviast_drop_keys_since_sleep: function () {
+    triviast.dropKeysSinceSleep();
+  },
   triviast_queue_samples: function (samples, count, timelineSamples) {
     triviast.queueSamples(HEAP16.subarray(samples >> 1, (samples >> 1) + count), timelineSamples);
   },

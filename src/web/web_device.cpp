@@ -7,6 +7,7 @@ extern "C" {
 void triviast_present(const std::uint32_t* cells, int cursorColumn, int cursorRow);
 std::uint32_t triviast_next_key();
 void triviast_sleep(int milliseconds, double timelineSamples);
+void triviast_drop_keys_since_sleep();
 void triviast_queue_samples(const std::int16_t* samples, int count, double timelineSamples);
 double triviast_time_of_day_milliseconds();
 void triviast_ended(int status);
@@ -77,6 +78,10 @@ void WebDevice::sleepMilliseconds(int milliseconds) {
     timelineSamples_ +=
         static_cast<double>(std::max(0, milliseconds - rendered)) * ToneRenderer::samplesPerMillisecond;
     triviast_sleep(std::max(0, milliseconds), timelineSamples_);
+}
+
+void WebDevice::dropKeysTypedDuringSleep() {
+    triviast_drop_keys_since_sleep();
 }
 
 std::uint64_t WebDevice::timeOfDayNanoseconds() {

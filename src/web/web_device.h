@@ -38,6 +38,7 @@ public:
     void startTone(int frequency) override;
     void stopTone() override;
     void sleepMilliseconds(int milliseconds) override;
+    void dropKeysTypedDuringSleep() override;
     std::uint64_t timeOfDayNanoseconds() override;
 
 private:

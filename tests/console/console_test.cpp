@@ -304,6 +304,21 @@ TEST_F(ConsoleTest, WaitsAdvanceTheVirtualClockAndToneLogKeepsTime) {
     EXPECT_EQ(t.device.toneLog(), expected);
 }
 
+// Keys typed during a wait were typed at a screen the player had not seen yet.
+TEST_F(ConsoleTest, KeysTypedDuringAWaitAreNeverRead) {
+    t.device.typeDuringNextWait("x\r");
+    console.waitMilliseconds(300);
+    t.type("a");
+    EXPECT_EQ(console.readKey(), characterKey(U'a'));
+    t.device.typeDuringNextWait("zz\r");
+    console.writeText("NAME? ");
+    console.waitMilliseconds(1);
+    t.type("Bo\r");
+    EXPECT_EQ(console.readLine(30), "Bo");
+    EXPECT_EQ(t.row(1), "NAME? Bo" + std::string(72, ' '));
+    EXPECT_EQ(t.device.keysLeft(), 0U);
+}
+
 TEST_F(ConsoleTest, EveryClockReadMovesTheClockOn) {
     const auto first = t.device.timeOfDayNanoseconds();
     EXPECT_LT(first, t.device.timeOfDayNanoseconds());

@@ -224,6 +224,18 @@ TEST_F(QuestionScreen, ARightAnswerPlaysTheJingleAfterTheHeaderAndBeforeThePromp
     EXPECT_EQ(trimmedRow(atKey(1), 22), placed({{26, "PRESS ANY KEY TO CONTINUE."}}));
 }
 
+// A key typed while the jingle plays would dismiss a verdict whose prompt the
+// player has not seen: it is dropped, and the prompt waits for a key of its own.
+TEST_F(QuestionScreen, KeysTypedDuringTheJingleAreDropped) {
+    state.soundSetting = 'Y';
+    type("b ");
+    w.device.typeDuringNextWait("c");
+    askQuestion(console, state);
+    EXPECT_EQ(keysLeft(), 0U) << "the prompt was answered by a key typed during the jingle";
+    ASSERT_EQ(keysRead(), 2U);
+    EXPECT_EQ(trimmedRow(atKey(1), 22), placed({{26, "PRESS ANY KEY TO CONTINUE."}}));
+}
+
 TEST_F(QuestionScreen, NothingSoundsOnAWrongAnswerOrWithSoundOff) {
     state.soundSetting = '4';
     type("a ");

@@ -299,6 +299,17 @@ TEST_F(ResultScreens, TheFanfarePlaysAllEightFromTheFirstWhateverCameLast) {
     }
 }
 
+TEST_F(ResultScreens, KeysTypedDuringTheFanfareAreDropped) {
+    setPlayers({30, 20});
+    state.soundSetting = 'Y';
+    type(" ");
+    w.device.typeDuringNextWait("x\r");
+    showFinalStandings(console, state);
+    EXPECT_EQ(keysLeft(), 0U) << "the standings' prompt was answered by a key typed during the fanfare";
+    ASSERT_EQ(keysRead(), 1U);
+    EXPECT_EQ(trimmedRow(atKey(0), 20), std::string(26, ' ') + "PRESS ANY KEY TO CONTINUE.");
+}
+
 TEST_F(ResultScreens, NoFanfareWithSoundOff) {
     setPlayers({100});
     state.soundSetting = 'N';

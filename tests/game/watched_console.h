@@ -27,12 +27,14 @@ class WatchedDevice final : public ConsoleDevice {
 public:
     void type(std::string_view bytes) { inner.type(bytes); }
     void pushKey(const Key& key) { inner.pushKey(key); }
+    void typeDuringNextWait(std::string_view bytes) { inner.typeDuringNextWait(bytes); }
 
     void present(const Screen& screen) override { inner.present(screen); }
     Key nextKey() override;
     void startTone(int frequency) override { inner.startTone(frequency); }
     void stopTone() override { inner.stopTone(); }
     void sleepMilliseconds(int milliseconds) override;
+    void dropKeysTypedDuringSleep() override { inner.dropKeysTypedDuringSleep(); }
     std::uint64_t timeOfDayNanoseconds() override { return inner.timeOfDayNanoseconds(); }
 
     TestDevice inner;

@@ -235,6 +235,7 @@ public:
     void sleepMilliseconds(int milliseconds) override {
         clock_ += static_cast<std::uint64_t>(std::max(milliseconds, 0)) * 1'000'000;
     }
+    void dropKeysTypedDuringSleep() override {}
     std::uint64_t timeOfDayNanoseconds() override { return clock_ += 1'000; }
 
     void play() {

@@ -4,11 +4,25 @@
 
 namespace triviast {
 
-void TestDevice::type(std::string_view bytes) {
+namespace {
+
+std::deque<Key> decoded(std::string_view bytes) {
     KeyDecoder decoder;
     decoder.feed(bytes);
     decoder.elapse(escapeTimeoutMilliseconds);
-    while (decoder.hasKey()) pushKey(decoder.takeKey());
+    std::deque<Key> keys;
+    while (decoder.hasKey()) keys.push_back(decoder.takeKey());
+    return keys;
+}
+
+}  // namespace
+
+void TestDevice::type(std::string_view bytes) {
+    for (const Key& key : decoded(bytes)) pushKey(key);
+}
+
+void TestDevice::typeDuringNextWait(std::string_view bytes) {
+    for (const Key& key : decoded(bytes)) duringNextWait_.push_back(key);
 }
 
 void TestDevice::present(const Screen& screen) {
@@ -17,6 +31,11 @@ void TestDevice::present(const Screen& screen) {
 }
 
 Key TestDevice::nextKey() {
+    if (!typedDuringWait_.empty()) {
+        const Key key = typedDuringWait_.front();
+        typedDuringWait_.pop_front();
+        return key;
+    }
     if (keys_.empty()) throw KeyScriptRanDry();
     const Key key = keys_.front();
     keys_.pop_front();
@@ -36,6 +55,12 @@ void TestDevice::sleepMilliseconds(int milliseconds) {
     const auto step = static_cast<std::uint64_t>(milliseconds) * 1'000'000;
     elapsedNanoseconds_ += step;
     clockNanoseconds_ += step;
+    typedDuringWait_.insert(typedDuringWait_.end(), duringNextWait_.begin(), duringNextWait_.end());
+    duringNextWait_.clear();
+}
+
+void TestDevice::dropKeysTypedDuringSleep() {
+    typedDuringWait_.clear();
 }
 
 std::uint64_t TestDevice::timeOfDayNanoseconds() {

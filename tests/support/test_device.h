@@ -31,7 +31,7 @@ struct ToneEvent {
 
 class TestDevice final : public ConsoleDevice {
 public:
-    // Keys the game will read, in order.
+    // Keys the game will read, in order: each typed when the game asks for it.
     void pushKey(const Key& key) { keys_.push_back(key); }
     // Bytes as the terminal would send them, decoded as the terminal console does
     // (console/key_decoder.h): printable ASCII and UTF-8 as characters, CR or LF (or
@@ -39,6 +39,10 @@ public:
     // an escape sequence as one Special key. The bytes of one call arrive together,
     // and an ESC left at their end is a lone Escape.
     void type(std::string_view bytes);
+    // Bytes typed during the game's next wait, decoded as type() decodes them. They
+    // are in the device's buffer when the wait ends, ahead of the scripted keys,
+    // until the console drops them.
+    void typeDuringNextWait(std::string_view bytes);
     [[nodiscard]] std::size_t keysLeft() const { return keys_.size(); }
 
     [[nodiscard]] const std::vector<ToneEvent>& toneLog() const { return tones_; }
@@ -54,10 +58,13 @@ public:
     void startTone(int frequency) override;
     void stopTone() override;
     void sleepMilliseconds(int milliseconds) override;
+    void dropKeysTypedDuringSleep() override;
     std::uint64_t timeOfDayNanoseconds() override;
 
 private:
     std::deque<Key> keys_;
+    std::deque<Key> duringNextWait_;
+    std::deque<Key> typedDuringWait_;
     std::vector<ToneEvent> tones_;
     std::uint64_t elapsedNanoseconds_ = 0;
     std::uint64_t clockNanoseconds_ = 1'000'000'000;

@@ -253,7 +253,7 @@ class Page:
 
     NAMED = {"Enter": 13, "Backspace": 8, "Tab": 9, "Escape": 27, "ArrowUp": 38, "ArrowDown": 40,
              "ArrowLeft": 37, "ArrowRight": 39, "Home": 36, "End": 35, "PageUp": 33, "PageDown": 34,
-             "Insert": 45, "Delete": 46, "F1": 112, "F2": 113, "F5": 116, "F12": 123, "Shift": 16,
+             "Insert": 45, "Delete": 46, "F1": 112, "F2": 113, "F5": 116, "F11": 122, "F12": 123, "Shift": 16,
              "Control": 17, "Alt": 18, "Meta": 91, "CapsLock": 20, "Dead": 0, "Process": 229}
     MODIFIERS = {"Alt": 1, "Control": 2, "Meta": 4, "Shift": 8}
 

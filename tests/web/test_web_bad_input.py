@@ -21,15 +21,17 @@ class BadInput(page_test.PageTest):
         self.page.type("x")
         player.expect(game.count_screen(), "the player count")
         # Nothing for the game: modifiers alone, dead keys, a key an input method
-        # composes, Ctrl and Meta combinations (the browser's).
+        # composes, and the browser's own: function keys, Ctrl, Alt and Meta combinations.
         for key, modifiers in [("Shift", ()), ("Control", ()), ("CapsLock", ()), ("Dead", ()),
-                               ("Process", ()), ("a", ("Control",)), ("r", ("Meta",)), ("2", ("Control",))]:
+                               ("Process", ()), ("a", ("Control",)), ("r", ("Meta",)), ("2", ("Control",)),
+                               ("F1", ()), ("F5", ()), ("F12", ()), ("F2", ("Shift",)), ("x", ("Alt",)),
+                               ("2", ("Alt",)), ("ArrowLeft", ("Alt",)), ("Enter", ("Alt",))]:
             self.page.key(key, modifiers)
         self.page.call("Input.insertText", text="3")  # an input method's commit, with nothing to edit
         player.expect(game.count_screen(), "the player count, untouched")
         # Keys with no character: refused, shown as a blank.
-        for key, modifiers in [("ArrowUp", ()), ("F1", ()), ("Escape", ()), ("Tab", ()), ("Home", ()),
-                               ("x", ("Alt",)), ("Insert", ()), ("F2", ("Shift",))]:
+        for key, modifiers in [("ArrowUp", ()), ("Escape", ()), ("Tab", ()), ("Home", ()), ("Insert", ()),
+                               ("PageDown", ("Shift",))]:
             self.page.key(key, modifiers)
             player.expect(game.count_screen(" "), "the player count refusing %s" % "+".join(modifiers + (key,)))
         # A key held down repeats; an accented letter from a dead key is a character.

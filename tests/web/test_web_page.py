@@ -12,15 +12,16 @@ import page_test  # noqa: E402
 # Each row's drawn width and height, the screen's box and the window's size.
 MEASURE = r"""
 (function () {
-  var screen = document.getElementById("screen"), rows = [];
+  var screen = document.getElementById("screen"), rows = [], boxes = [];
   for (var i = 0; i < screen.children.length; ++i) {
     var range = document.createRange();
     range.selectNodeContents(screen.children[i]);
     var box = range.getBoundingClientRect();
     rows.push([box.width, screen.children[i].getBoundingClientRect().height]);
+    boxes.push([box.left, box.top, box.right, box.bottom]);
   }
   var box = screen.getBoundingClientRect(), help = document.getElementById("help").getBoundingClientRect();
-  return { rows: rows, left: box.left, top: box.top, right: box.right, bottom: box.bottom,
+  return { rows: rows, boxes: boxes, left: box.left, top: box.top, right: box.right, bottom: box.bottom,
            helpTop: help.top, helpBottom: help.bottom, width: innerWidth, height: innerHeight,
            fontSize: parseFloat(getComputedStyle(screen).fontSize) };
 })()
@@ -60,6 +61,37 @@ class ThePage(page_test.PageTest):
                             heights[0] * 25 >= 0.6 * height, "a small screen %s: %s" % (what, shown))
             sizes.append(shown["fontSize"])
         self.assertEqual(sizes, sorted(sizes, reverse=True), "the screen shrinks with the window")
+        self.assertNoPageErrors()
+
+    def test_every_row_stays_inside_the_window_at_every_zoom_and_in_small_windows(self):
+        player = self.start()
+        player.expect(game.intro_screen(), "the intro")
+        self.page.type("x")
+        self.page.type("1")
+        self.page.type("Zoë")
+        player.expect(game.name_screen(1, "Zoë"), "a name typed")
+        # Browser zoom z: the window's device pixels stay, its CSS pixels are 1/z.
+        for width, height in [(1280, 720), (1920, 1080), (800, 600), (390, 844), (480, 320), (320, 240)]:
+            device_sizes = []
+            for zoom in [0.5, 1, 2, 3]:
+                self.page.call("Emulation.setDeviceMetricsOverride", width=round(width / zoom),
+                               height=round(height / zoom), deviceScaleFactor=zoom, mobile=False)
+                shown = self.page.evaluate(MEASURE)
+                what = "a window of %dx%d at %d %% zoom" % (width, height, zoom * 100)
+                for number, box in enumerate(shown["boxes"], 1):
+                    left, top, right, bottom = box
+                    self.assertTrue(left >= 0 and top >= 0 and right <= shown["width"] and
+                                    bottom <= shown["height"],
+                                    "row %d at %s outside the window %dx%d: %s"
+                                    % (number, what, shown["width"], shown["height"], box))
+                self.assertLessEqual(shown["helpBottom"], shown["height"], "the help line in " + what)
+                self.assertGreaterEqual(shown["helpTop"], shown["bottom"] - 0.5, "the help line under the screen in " + what)
+                # As large as the window allows: the whole width or the whole height but the help line.
+                self.assertTrue(shown["right"] - shown["left"] >= 0.9 * shown["width"] or
+                                shown["bottom"] - shown["top"] >= 0.8 * shown["height"], "a small screen in " + what)
+                device_sizes.append(round(shown["fontSize"] * zoom, 1))
+            self.assertEqual(device_sizes, sorted(device_sizes),
+                             "zooming in shrinks the game in a %dx%d window: %s" % (width, height, device_sizes))
         self.assertNoPageErrors()
 
     def test_the_line_under_the_screen_says_how_to_play_and_when_sound_starts(self):

@@ -35,6 +35,7 @@ struct RecordingPage {
     std::vector<Piece> pieces;
     std::vector<Sleep> sleeps;
     int endedWith = -1;
+    std::vector<std::size_t> dropsAfterSleeps;  // how many sleeps had come at each drop
 };
 RecordingPage page;
 
@@ -52,6 +53,9 @@ std::uint32_t triviast_next_key() {
 }
 void triviast_sleep(int milliseconds, double timelineSamples) {
     page.sleeps.push_back({milliseconds, timelineSamples});
+}
+void triviast_drop_keys_since_sleep() {
+    page.dropsAfterSleeps.push_back(page.sleeps.size());
 }
 void triviast_queue_samples(const std::int16_t* samples, int count, double timelineSamples) {
     page.pieces.push_back({std::vector<std::int16_t>(samples, samples + count), timelineSamples});
@@ -246,6 +250,18 @@ TEST_F(WebDeviceTest, TheEndShowsTheLastScreenEndsTheToneOnItsRampAndMarksThePag
     const Piece& ramp = page.pieces.back();
     EXPECT_EQ(ramp.samples.size(), static_cast<std::size_t>(ToneRenderer::rampSamples));
     EXPECT_EQ(ramp.samples.back(), 0);
+}
+
+// The page keeps the keys typed while the program sleeps until the console asks it
+// to drop them, once each wait has ended; a key read drops nothing.
+TEST_F(WebDeviceTest, EveryWaitEndsByDroppingTheKeysTypedDuringIt) {
+    page.keys = {pageKey(KeyKind::Character, U'a')};
+    console.waitMilliseconds(100);
+    EXPECT_EQ(console.readKey(), characterKey(U'a'));
+    console.startTone(784);
+    console.waitMilliseconds(40);
+    console.stopTone();
+    EXPECT_EQ(page.dropsAfterSleeps, (std::vector<std::size_t>{1, 2}));
 }
 
 TEST_F(WebDeviceTest, NoToneForAFrequencyOfZeroOrLess) {
