@@ -97,3 +97,12 @@ def title(score):
 def box_labels():
     """{category name: its box's three rows}"""
     return {fields[0]: tuple(fields[1:4]) for fields in _table("box_labels.txt")}
+
+
+def palette_colour(shown):
+    """The PC colour number a terminal shows as `shown` ("bright red"), from
+    palette.txt."""
+    for number, _, terminal_shows in _table("palette.txt"):
+        if terminal_shows == shown:
+            return int(number)
+    raise KeyError("palette.txt has no colour shown as %r" % shown)

@@ -3,29 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "support/screen_tables.h"
+
 namespace triviast {
 namespace {
 
 constexpr std::string_view hexDigits = "0123456789ABCDEF";
-
-std::vector<std::pair<int, std::string>> fileLines(std::string_view fileName) {
-    const std::string path = std::string(TRIVIAST_SCREENS_DIR) + "/" + std::string(fileName);
-    std::ifstream in(path);
-    if (!in) throw std::runtime_error("cannot read " + path);
-    std::vector<std::pair<int, std::string>> lines;
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number)
-        if (line.find_first_not_of(" \t") != std::string::npos && line.front() != '#')
-            lines.emplace_back(number, line);
-    return lines;
-}
 
 std::vector<std::string> split(std::string_view line, char at) {
     std::vector<std::string> fields;
@@ -50,7 +39,7 @@ void readPieces(std::string_view name, const std::vector<std::string>& outer,
                 std::vector<PieceLine>& pieces) {
     const std::string fileName = std::string(name) + ".screen";
     std::vector<std::string> flags = outer;
-    for (const auto& [number, line] : fileLines(fileName)) {
+    for (const auto& [number, line] : screenFileLines(fileName)) {
         const std::string where = fileName + ":" + std::to_string(number);
         if (line.starts_with("include ")) {
             readPieces(line.substr(8), flags, pieces);
@@ -177,9 +166,7 @@ void expectShows(const Screen& shown, const GoldenScreen& expected) {
 }
 
 std::vector<std::vector<std::string>> goldenTable(std::string_view fileName) {
-    std::vector<std::vector<std::string>> rows;
-    for (const auto& [number, line] : fileLines(fileName)) rows.push_back(split(line, '|'));
-    return rows;
+    return screenTable(fileName);
 }
 
 namespace {
