@@ -192,10 +192,16 @@ def header(e, player, name, score):
 
 
 def board_screen(player, name, score, round_number, boxes, rejected=None):
-    """boxes: three (category, points)."""
+    """boxes: three (category, points), or None for boxes left blank (for a test
+    that checks the other rows only)."""
     flags, values = _refusal(rejected)
     values.update({"player": player, "name": name, "score": score, "round": round_number})
     colours = {"p": PLAYER_COLOURS[player]}
+    if boxes is None:
+        values.update(("%s%d%s" % (kind, box, line), "") for kind in ("label", "points")
+                      for box in (1, 2, 3) for line in ("abc" if kind == "label" else ("",)))
+        colours.update({"x": 0, "y": 0, "z": 0})
+        boxes = ()
     for box, (category, points) in enumerate(boxes, 1):
         for line, text in zip("abc", LABELS[category]):
             values["label%d%s" % (box, line)] = text
@@ -225,6 +231,11 @@ def verdict_screen(player, name, score, points, question, given, right, explanat
     values.update({"given": given, "right": right})
     values.update(("explain%d" % i, line) for i, line in enumerate(explanations, 1))
     return golden("question", values, colours, ("verdict", "right" if given == right else "wrong"))
+
+
+def verdict_prompt():
+    """The prompt row 22 shows once a verdict is ready for its key."""
+    return verdict_screen(1, "", 0, 5, ("", "", ("", "", "")), "A", "A", ("", "", "")).row(22).strip()
 
 
 COUNT_FLAGS = ("two", "three", "four")
