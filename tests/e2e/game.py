@@ -13,66 +13,20 @@ import sys
 import unicodedata
 import unittest
 
+import screens
 import terminal
 from terminal import BLACK_BACKGROUND, Terminal
 
-TITLE = " " * 14 + "MARBLELEAF SOFTWARE`S TRIVIAST"
-
-LIGHT_GREY, GREEN, CYAN, RED, MAGENTA = 7, 2, 3, 4, 5
-LIGHT_GREEN, LIGHT_RED, LIGHT_MAGENTA, YELLOW, WHITE = 10, 12, 13, 14, 15
-PLAYER_COLOURS = {1: WHITE, 2: LIGHT_MAGENTA, 3: LIGHT_GREEN, 4: YELLOW}
-POINTS_COLOURS = {5: LIGHT_GREY, 10: GREEN, 15: CYAN, 20: RED, 25: MAGENTA}
+# The colours a player sees, from the screens' own table.
+PLAYER_COLOURS = {player: screens.player_colour(player) for player in range(1, 5)}
+POINTS_COLOURS = screens.points_colours()
 POINTS_OF_COLOUR = {colour: points for points, colour in POINTS_COLOURS.items()}
 
-# The three lines inside a box, by category code.
-LABELS = {
-    "a": ("    STATE       ", "   CAPITALS     ", " " * 16),
-    "b": ("  BORDERING     ", "   STATES       ", " " * 16),
-    "d": ("    STATE       ", "   FLOWERS      ", " " * 16),
-    "f": ("    STATE       ", "  NICKNAMES     ", " " * 16),
-    "h": ("    STATE       ", "    BIRDS       ", " " * 16),
-    "i": ("    STATE       ", "    TREES       ", " " * 16),
-    "j": ("    STATE       ", "    SIZES       ", " " * 16),
-    "k": ("    STATE       ", "  INDUCTION     ", "    DATES       "),
-}
-CODE_OF_LABELS = {lines: code for code, lines in LABELS.items()}
+# The three lines inside a box, by category.
+LABELS = screens.box_labels()
+CATEGORY_OF_LABELS = {lines: category for category, lines in LABELS.items()}
 LABEL_COLUMNS = (9, 34, 59)
 POINTS_COLUMNS = (15, 40, 65)
-
-# Final titles: (lowest score, highest score, title).
-TITLES = [
-    (0, 20, "A QUESTIONABLE TRIVIAST"), (25, 40, "A FAIR TRIVIAST"),
-    (45, 50, "A QUIZZICAL TRIVIAST"), (55, 60, "A GOOD TRIVIAST"),
-    (65, 70, "A QUALIFIED TRIVIAST"), (75, 80, "A QUICK TRIVIAST"),
-    (85, 90, "A QUALITY TRIVIAST"), (95, 100, "QUITE A TRIVIAST"),
-    (105, 110, "A MARVELOUS TRIVIAST"), (115, 115, "A WONDERFUL TRIVIAST"),
-    (120, 120, "A SUPER TRIVIAST"), (125, 125, "AN AMAZING TRIVIAST"),
-    (130, 130, "A TERRIFIC TRIVIAST"), (135, 135, "A SPLENDID TRIVIAST"),
-    (140, 145, "A SUPERB TRIVIAST"), (150, 155, "A FABULOUS TRIVIAST"),
-    (160, 165, "A FANTASTIC TRIVIAST"), (170, 175, "AN EXCEPTIONAL TRIVIAST"),
-    (180, 185, "A SUPERIOR TRIVIAST"), (190, 195, "A STUPENDOUS TRIVIAST"),
-    (200, 205, "A SENSATIONAL TRIVIAST"), (210, 215, "A TREMENDOUS TRIVIAST"),
-    (220, 225, "AN EXCELLENT TRIVIAST"), (230, 250, "A PERFECT TRIVIAST"),
-]
-
-INTRO_LINES = [
-    "           Fasten your seat belts, it`s time for Marbleleaf Software`s",
-    "           Triviast.  This multiple choice game",
-    "           400 questions in 8 categories, including State Capitals,",
-    "           State Nicknames, State Sizes, and Bordering States.",
-]
-POSTSCRIPT = [
-    "    P.S.  Please give copies of this game to your friends and",
-    "          colleagues.  We really appreciate it!  Thank you very",
-    "          much for playing.",
-]
-
-
-def title_of(score):
-    for low, high, title in TITLES:
-        if low <= score <= high:
-            return title
-    raise AssertionError("no title for a score of %d" % score)
 
 
 def ranking(names, scores):
@@ -188,148 +142,141 @@ def typed_name(text, width=30):
     return kept
 
 
+def golden(name, values=None, colours=None, flags=()):
+    """The Expected of a screen of tests/screens, its texts and colours filled in."""
+    e = Expected()
+    for row, column, colour, before, after in screens.pieces(name, values, colours, flags):
+        if before is not None:
+            e.put(column, row, before, colour)
+            column += columns(before)
+            e.at(column, row)
+        e.put(column, row, after, colour)
+    return e
+
+
 def titled():
-    return Expected().put(1, 1, TITLE, LIGHT_RED)
+    return golden("title")
+
+
+def _refusal(rejected):
+    return ("refused",) if rejected is not None else (), {"key": rejected}
 
 
 # -- the screens -------------------------------------------------------------
 
 def intro_screen():
-    e = titled()
-    for i, line in enumerate(INTRO_LINES):
-        e.put(1, 10 + i, line, LIGHT_GREEN)
-    return e.put(27, 20, "Press any key to continue.", LIGHT_GREEN).at(54, 20)
+    return golden("intro")
 
 
 def count_screen(rejected=None):
-    e = titled().put(18, 10, "HOW MANY PLAYERS OR TEAMS ARE PLAYING TODAY?", LIGHT_GREEN)
-    if rejected is None:
-        return e.put(25, 12, "PLEASE CHOOSE 1, 2, 3, OR 4.", LIGHT_GREEN).at(54, 12)
-    e.put(29, 12, "SELECTION " + rejected, LIGHT_GREEN).put(41, 12, "IS INVALID.", LIGHT_GREEN)
-    return e.put(25, 14, "PLEASE CHOOSE 1, 2, 3, OR 4.", LIGHT_GREEN).at(54, 14)
+    flags, values = _refusal(rejected)
+    return golden("count", values, flags=flags)
 
 
 def name_screen(player, typed=""):
-    colour = PLAYER_COLOURS[player]
-    e = titled().put(14, 10, "TYPE THE NAME OF PLAYER %d AND PRESS ENTER OR RETURN." % player, colour)
-    return e.put(14, 12, "-->", colour).put(18, 12, typed, colour).at(18 + columns(typed), 12)
+    return golden("name", {"player": player, "typed": typed}, {"p": PLAYER_COLOURS[player]})
 
 
 def sound_screen(rejected=None):
-    e = titled().put(20, 10, "DO YOU WANT THE GAME TO MAKE ANY SOUND?", LIGHT_GREEN)
-    if rejected is None:
-        return e.put(21, 12, "PLEASE PRESS Y FOR YES OR N FOR NO.", LIGHT_GREEN).at(57, 12)
-    e.put(29, 12, "SELECTION " + rejected, LIGHT_GREEN).put(41, 12, "IS INVALID.", LIGHT_GREEN)
-    return e.put(29, 14, "PLEASE PRESS Y OR N.", LIGHT_GREEN).at(50, 14)
+    flags, values = _refusal(rejected)
+    return golden("sound", values, flags=flags)
 
 
 def header(e, player, name, score):
-    colour = PLAYER_COLOURS[player]
-    e.put(6, 3, "PLAYER %d : %s" % (player, name), colour)
-    return e.put(56, 3, "SCORE : %d" % score, colour)
+    """The header's pieces over the screen e."""
+    for row, column, colour, _, text in screens.pieces("header", {"player": player, "name": name, "score": score},
+                                                       {"p": PLAYER_COLOURS[player]}):
+        if row > 1:
+            e.put(column, row, text, colour)
+    return e
 
 
 def board_screen(player, name, score, round_number, boxes, rejected=None):
-    """boxes: three (category code, points)."""
-    colour = PLAYER_COLOURS[player]
-    e = header(titled(), player, name, score).put(56, 4, "ROUND %d OF 10" % round_number, colour)
-    stars = "*" * 20
-    empty = "*" + " " * 18 + "*"
-    inner = {6: stars, 7: empty, 9: empty, 10: empty, 14: empty, 15: empty, 18: empty, 19: stars,
-             11: "*  " + "x" * 14 + "  *", 12: "*  " + "x" * 14 + "  *", 13: "*  " + "x" * 14 + "  *",
-             16: "*        x         *", 17: "*      POINTS      *"}
-    for box in range(3):
-        left = 6 + 25 * box
-        for row, text in inner.items():
-            e.put(left, row, text, colour)
-        e.put(left, 8, "*    CATEGORY %d    *" % (box + 1), colour)
-    for box, (code, points) in enumerate(boxes):
-        for i, line in enumerate(LABELS[code]):
-            e.put(LABEL_COLUMNS[box], 11 + i, line, POINTS_COLOURS[points])
-        e.put(POINTS_COLUMNS[box], 16, str(points), POINTS_COLOURS[points])
-    if rejected is None:
-        return e.put(6, 22, name + ", PLEASE CHOOSE CATEGORY 1, 2, OR 3.", colour).at(43 + columns(name), 22)
-    e.put(6, 22, "SELECTION " + rejected, colour).put(17, 22, " IS INVALID.  PLEASE ENTER 1, 2, OR 3.", colour)
-    return e.at(56, 22)
+    """boxes: three (category, points), or None for boxes left blank (for a test
+    that checks the other rows only)."""
+    flags, values = _refusal(rejected)
+    values.update({"player": player, "name": name, "score": score, "round": round_number})
+    colours = {"p": PLAYER_COLOURS[player]}
+    if boxes is None:
+        values.update(("%s%d%s" % (kind, box, line), "") for kind in ("label", "points")
+                      for box in (1, 2, 3) for line in ("abc" if kind == "label" else ("",)))
+        colours.update({"x": 0, "y": 0, "z": 0})
+        boxes = ()
+    for box, (category, points) in enumerate(boxes, 1):
+        for line, text in zip("abc", LABELS[category]):
+            values["label%d%s" % (box, line)] = text
+        values["points%d" % box] = points
+        colours["xyz"[box - 1]] = POINTS_COLOURS[points]
+    return golden("board", values, colours, flags)
+
+
+def _question_values(player, name, score, points, question):
+    line1, line2, choices = question
+    values = {"player": player, "name": name, "score": score, "line1": line1, "line2": line2}
+    values.update(("choice%d" % i, choice) for i, choice in enumerate(choices, 1))
+    return values, {"p": PLAYER_COLOURS[player], "q": POINTS_COLOURS[points]}
 
 
 def question_screen(player, name, score, points, question, rejected=None):
     """question: (line1, line2, (choice A, choice B, choice C)) as shown."""
-    colour = POINTS_COLOURS[points]
-    line1, line2, choices = question
-    e = header(titled(), player, name, score)
-    e.put(10, 7, "Q: " + line1, colour).put(10, 8, "   " + line2, colour)
-    for i, choice in enumerate(choices):
-        e.put(10, 10 + i, "   %s.  %s" % ("ABC"[i], choice), colour)
-    if rejected is None:
-        return e.put(10, 22, "PLEASE SELECT ANSWER A, B, OR C.", colour).at(43, 22)
-    e.put(10, 22, "SELECTION " + rejected, colour).put(22, 22, "IS INVALID.  PLEASE CHOOSE A, B, OR C.", colour)
-    return e.at(61, 22)
+    flags, refusal = _refusal(rejected)
+    values, colours = _question_values(player, name, score, points, question)
+    values.update(refusal)
+    return golden("question", values, colours, flags)
 
 
 def verdict_screen(player, name, score, points, question, given, right, explanations):
     """score: after the answer; explanations: the three rows as shown."""
-    e = question_screen(player, name, score, points, question).clear_from(10, 22)
-    if given == right:
-        colour = POINTS_COLOURS[points]
-        e.put(10, 15, "YES, ANSWER %s IS CORRECT." % given, colour)
-    else:
-        colour = LIGHT_GREY
-        e.put(10, 15, "NO, %s IS INCORRECT.  %s IS CORRECT." % (given, right), colour)
-    for i, line in enumerate(explanations):
-        e.put(10, 17 + i, line, colour)
-    return e.put(26, 22, "PRESS ANY KEY TO CONTINUE.", PLAYER_COLOURS[player]).at(53, 22)
+    values, colours = _question_values(player, name, score, points, question)
+    values.update({"given": given, "right": right})
+    values.update(("explain%d" % i, line) for i, line in enumerate(explanations, 1))
+    return golden("question", values, colours, ("verdict", "right" if given == right else "wrong"))
+
+
+def verdict_prompt():
+    """The prompt row 22 shows once a verdict is ready for its key."""
+    return verdict_screen(1, "", 0, 5, ("", "", ("", "", "")), "A", "A", ("", "", "")).row(22).strip()
+
+
+COUNT_FLAGS = ("two", "three", "four")
 
 
 def summary_screen(round_number, names, scores):
-    e = titled().put(10, 7, "AT THE END OF ROUND %d:" % round_number, LIGHT_GREEN)
+    values = {"round": round_number}
     for p in sorted(names):
-        e.put(15, 8 + 2 * p, "%s HAS %d POINTS." % (names[p], scores[p]), PLAYER_COLOURS[p])
-    return e.put(27, 20, "PRESS ANY KEY TO CONTINUE.", LIGHT_GREEN).at(54, 20)
-
-
-def standing_line(entry):
-    name, score, _ = entry
-    return "%s, WITH %d POINTS YOU ARE %s!" % (name, score, title_of(score))
+        values.update({"name%d" % p: names[p], "score%d" % p: scores[p]})
+    return golden("summary", values, flags=COUNT_FLAGS[:len(names) - 1])
 
 
 def final_screen(names, scores):
-    e = titled()
     entries = ranking(names, scores)
-    first_colour = PLAYER_COLOURS[entries[0][2]]
-    if len(entries) == 1:
-        e.put(1, 7, standing_line(entries[0]), first_colour)
-    elif entries[0][1] != entries[1][1]:
-        e.put(1, 7, standing_line(entries[0]), first_colour)
-        for i, entry in enumerate(entries[1:]):
-            e.put(1, 11 + 2 * i, standing_line(entry), PLAYER_COLOURS[entry[2]])
-    else:
-        e.put(35, 7, "IT`S A TIE!", first_colour)
-        for i, entry in enumerate(entries):
-            e.put(1, 11 + 2 * i, standing_line(entry), PLAYER_COLOURS[entry[2]])
-    return e.put(27, 20, "PRESS ANY KEY TO CONTINUE.", LIGHT_GREEN).at(54, 20)
+    values, colours = {}, {}
+    for i, (name, score, player) in enumerate(entries, 1):
+        values.update({"name%d" % i: name, "score%d" % i: score, "title%d" % i: screens.title(score)})
+        colours["stuv"[i - 1]] = PLAYER_COLOURS[player]
+    flags = COUNT_FLAGS[:len(entries) - 1]
+    if len(entries) > 1 and entries[0][1] == entries[1][1]:
+        flags += ("tie",)
+    return golden("final", values, colours, flags)
 
 
 def again_screen(rejected=None):
-    e = titled().put(24, 10, "DO YOU WISH TO PLAY ANOTHER GAME?", LIGHT_GREEN)
-    if rejected is None:
-        return e.put(28, 12, "PLEASE TYPE `Y` OR `N` :", LIGHT_GREEN).at(53, 12)
-    e.put(15, 12, "   SELECTION " + rejected, LIGHT_GREEN)
-    return e.put(30, 12, "IS INVALID.  PLEASE TYPE `Y` OR `N` :", LIGHT_GREEN).at(68, 12)
+    flags, values = _refusal(rejected)
+    return golden("again", values, flags=flags)
 
 
 def same_screen(rejected=None):
-    e = titled().put(15, 10, "DO YOU WISH TO HAVE THE SAME PLAYERS IN THIS GAME?", LIGHT_GREEN)
-    if rejected is None:
-        return e.put(28, 12, "PLEASE TYPE `Y` OR `N` :", LIGHT_GREEN).at(53, 12)
-    e.put(15, 12, "SELECTION " + rejected, LIGHT_GREEN)
-    return e.put(30, 12, "IS INVALID.  PLEASE TYPE `Y` OR `N` :", LIGHT_GREEN).at(65, 12)
+    flags, values = _refusal(rejected)
+    return golden("same", values, flags=flags)
 
 
 def closing_notice_differences(screen):
     """The notice has texts of its own choosing on rows 1-5, 8 and 11-14; their
     indents, the postscript, the blank rows and the colour are fixed. The program
     has ended, and the cursor waits on the row below the notice."""
+    postscript = golden("notice")
+    written = [row for row in range(1, 26) if postscript.row(row)]
+    colour = postscript.colours[written[0] - 1][len(postscript.row(written[0])) - 1]
     found = []
     for row in range(1, 26):
         text = screen.row(row) if row <= screen.height else ""
@@ -337,18 +284,18 @@ def closing_notice_differences(screen):
             ok = text.startswith("    ") and len(text) > 4 and text[4] != " "
         elif row in (11, 12, 13, 14):
             ok = text.startswith(" " * 15) and len(text) > 15 and text[15] != " "
-        elif row in (17, 18, 19):
-            ok = text == POSTSCRIPT[row - 17]
+        elif row in written:
+            ok = text == postscript.row(row)
         else:
             ok = text == ""
         if not ok:
             found.append("row %d: %r" % (row, text))
         for column, ch in enumerate(text, 1):
             cell = screen.cell(column, row)
-            if ch != " " and (cell.colour() != LIGHT_GREEN or cell.bg != BLACK_BACKGROUND):
+            if ch != " " and (cell.colour() != colour or cell.bg != BLACK_BACKGROUND):
                 found.append("row %d column %d: SGR %s on %s" % (row, column, cell.fg, cell.bg))
                 break
-    if screen.cursor != (1, 22):
+    if screen.cursor != postscript.cursor:
         found.append("cursor at %s, not below the notice" % (screen.cursor,))
     return found
 
@@ -356,14 +303,14 @@ def closing_notice_differences(screen):
 # -- reading a screen --------------------------------------------------------
 
 def read_boxes(screen):
-    """The three (code, points) of a turn screen; KeyError or ValueError if it is not one."""
+    """The three (category, points) of a turn screen; KeyError or ValueError if it is not one."""
     boxes = []
     for box in range(3):
         lines = tuple(screen.text(LABEL_COLUMNS[box], 11 + i, 16) for i in range(3))
         points = int(screen.text(POINTS_COLUMNS[box], 16, 2))
         if points not in POINTS_COLOURS:
             raise ValueError(points)
-        boxes.append((CODE_OF_LABELS[lines], points))
+        boxes.append((CATEGORY_OF_LABELS[lines], points))
     return boxes
 
 

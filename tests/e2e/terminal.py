@@ -19,6 +19,8 @@ import tempfile
 import time
 import unicodedata
 
+import screens
+
 # How long any one expected change may take to show. Generous: CI machines are
 # busy, and a wait only lasts this long when the change never comes.
 DEADLINE = 15.0
@@ -28,11 +30,28 @@ POLL = 0.005
 # timeout) does not keep a core busy; any change brings them back to POLL.
 SCREEN_POLL_MAX = 0.025
 
-# The PC colour numbers of the game's screens as a terminal shows them: SGR text
-# colours 30-37 and the bright 90-97.
-SGR_OF_COLOUR = {0: 30, 1: 34, 2: 32, 3: 36, 4: 31, 5: 35, 6: 33, 7: 37,
-                 8: 90, 9: 94, 10: 92, 11: 96, 12: 91, 13: 95, 14: 93, 15: 97}
-COLOUR_OF_SGR = {sgr: colour for colour, sgr in SGR_OF_COLOUR.items()}
+# The colours a terminal shows for SGR text colours 30-37 (backgrounds 40-47) and
+# the bright 90-97, as ECMA-48 orders them.
+ECMA_COLOURS = ("black", "red", "green", "yellow", "blue", "magenta", "cyan", "white")
+
+
+def shown_colour(sgr):
+    """The colour a terminal shows for an SGR text or background number, None for
+    the default or any other."""
+    if sgr is not None and 30 <= sgr <= 37:
+        return ECMA_COLOURS[sgr - 30]
+    if sgr is not None and 40 <= sgr <= 47:
+        return ECMA_COLOURS[sgr - 40]
+    if sgr is not None and 90 <= sgr <= 97:
+        return "bright " + ECMA_COLOURS[sgr - 90]
+    return None
+
+
+# The PC colour numbers of the game's screens by the SGR number of the colour a
+# terminal shows for them, from the screens' palette.
+COLOUR_OF_SGR = {sgr: screens.palette_colour(shown_colour(sgr))
+                 for sgr in list(range(30, 38)) + list(range(90, 98))}
+SGR_OF_COLOUR = {colour: sgr for sgr, colour in COLOUR_OF_SGR.items()}
 BLACK_BACKGROUND = 40
 
 class Cell:

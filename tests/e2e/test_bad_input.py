@@ -289,7 +289,9 @@ class BadInput(game.GameTest):
         right, explanation = p.key.answer(question)
         p.term.type(right)
         # The verdict stands while the jingle plays; the prompt comes once it is over.
-        p.term.wait_for(lambda s: s.row(15).strip() == "YES, ANSWER %s IS CORRECT." % right and
+        verdict = game.verdict_screen(1, "Ann", p.scores[1] + boxes[0][1], boxes[0][1], question, right, right,
+                                      [explanation, "", ""])
+        p.term.wait_for(lambda s: s.row(15) == verdict.row(15) and
                         s.row(17).strip() == explanation and s.row(22) == "",
                         "the verdict, without the prompt, while the jingle plays")
         # Keys for the verdict and the next board, typed before either could be seen:

@@ -184,9 +184,7 @@ class InXterm(unittest.TestCase):
         self.expect(game.sound_screen(), "the sound question")
         self.display.type("n")
         # The board: its title, header and prompt known, every cell black.
-        board = game.header(game.titled(), 1, names[0], 0)
-        board.put(6, 22, names[0] + ", PLEASE CHOOSE CATEGORY 1, 2, OR 3.", game.PLAYER_COLOURS[1])
-        board.at(43 + game.columns(names[0]), 22)
+        board = game.board_screen(1, names[0], 0, 1, None)
         self.expect(board, "the board of player 1", rows_checked=(1, 2, 3, 22))
         # Larger: in the middle, white around it; back to 80x25: as it was.
         self.display.resize(100, 31)
@@ -194,7 +192,7 @@ class InXterm(unittest.TestCase):
         self.display.resize(80, 25)
         self.expect(board, "the board at 80x25 again", rows_checked=(1, 2, 3, 22))
         self.display.type("1")
-        question = game.header(game.titled(), 1, names[0], 0).at(43, 22)
+        question = game.question_screen(1, names[0], 0, 5, ("", "", ("", "", "")))
         self.expect(question, "the question screen", rows_checked=(1, 2, 3, 4, 5, 6))
 
 

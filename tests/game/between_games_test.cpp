@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "game_fixture.h"
+#include "golden_screen.h"
 
 namespace triviast {
 namespace {
@@ -22,19 +24,6 @@ protected:
     }
 };
 
-const std::string playAgainRows = std::string(titleRow) + R"(
-
-
-
-
-
-
-
-
-                       DO YOU WISH TO PLAY ANOTHER GAME?
-
-                           PLEASE TYPE `Y` OR `N` :)";
-
 TEST_F(BetweenGames, PlayAgainTakesYOrNInEitherCase) {
     const struct {
         const char* typed;
@@ -46,66 +35,20 @@ TEST_F(BetweenGames, PlayAgainTakesYOrNInEitherCase) {
         askPlayAgain(console, state);
         EXPECT_EQ(state.replayAnswer, c.answer) << c.typed;
     }
-    const Screen& shown = atKey(0);
-    EXPECT_EQ(dumpScreen(shown), expectedScreen(playAgainRows));
-    EXPECT_EQ(colourRow(shown, 1), titleColours);
-    EXPECT_EQ(colourRow(shown, 10), painted(trimmedRow(shown, 10), 'A'));
-    EXPECT_EQ(colourRow(shown, 12), painted(trimmedRow(shown, 12), 'A'));
-    EXPECT_EQ(cursorOf(shown), (Cursor{53, 12}));
+    expectShows(atKey(0), GoldenScreen("again", {}));
     // Nothing else changes.
     EXPECT_EQ(state.scores[2], 120);
-}
-
-TEST_F(BetweenGames, PlayAgainRefusalPutsTheKeyInColumn28AndWaitsAt68) {
-    type("q");
-    w.device.pushKey(plainKey(KeyKind::Enter));
-    type("n");
-    askPlayAgain(console, state);
-    EXPECT_EQ(state.replayAnswer, 'N');
-    ASSERT_EQ(keysRead(), 3U);
-    const Screen& refused = atKey(1);
-    EXPECT_EQ(trimmedRow(refused, 12), "                 SELECTION Q IS INVALID.  PLEASE TYPE `Y` OR `N` :");
-    EXPECT_EQ(refused.at(28, 12).character, U'Q');
-    EXPECT_EQ(colourRow(refused, 12), painted(trimmedRow(refused, 12), 'A'));
-    EXPECT_EQ(cursorOf(refused), (Cursor{68, 12}));
-    EXPECT_EQ(trimmedRow(atKey(2), 12), "                 SELECTION   IS INVALID.  PLEASE TYPE `Y` OR `N` :");
-    EXPECT_EQ(trimmedRow(atKey(2), 10), "                       DO YOU WISH TO PLAY ANOTHER GAME?");
 }
 
 TEST_F(BetweenGames, SamePlayersKeepTheirNamesAndStartFromZero) {
     type("y");
     askSamePlayers(console, state);
     ASSERT_EQ(keysRead(), 1U);
-    const Screen& shown = atKey(0);
-    EXPECT_EQ(dumpScreen(shown), expectedScreen(std::string(titleRow) + R"(
-
-
-
-
-
-
-
-
-              DO YOU WISH TO HAVE THE SAME PLAYERS IN THIS GAME?
-
-                           PLEASE TYPE `Y` OR `N` :)"));
-    EXPECT_EQ(colourRow(shown, 10), painted(trimmedRow(shown, 10), 'A'));
-    EXPECT_EQ(cursorOf(shown), (Cursor{53, 12}));
+    expectShows(atKey(0), GoldenScreen("same", {}));
     EXPECT_EQ(state.playerCount, 3);
     EXPECT_EQ(state.playerNames[1].view(), "Ann");
     EXPECT_EQ(state.playerNames[3].view(), "Cy");
     EXPECT_EQ(state.scores, (OneBased<std::int16_t, maxPlayers>{{0, 0, 0, 45}}));
-}
-
-TEST_F(BetweenGames, SamePlayersRefusalPutsTheKeyInColumn25AndWaitsAt65) {
-    type("7Y");
-    askSamePlayers(console, state);
-    ASSERT_EQ(keysRead(), 2U);
-    const Screen& refused = atKey(1);
-    EXPECT_EQ(trimmedRow(refused, 12), "              SELECTION 7    IS INVALID.  PLEASE TYPE `Y` OR `N` :");
-    EXPECT_EQ(refused.at(25, 12).character, U'7');
-    EXPECT_EQ(cursorOf(refused), (Cursor{65, 12}));
-    EXPECT_EQ(state.scores[1], 0);
 }
 
 // New players go through the count and every name at once, even for the same
@@ -114,9 +57,13 @@ TEST_F(BetweenGames, NewPlayersAreCountedAndNamedAgain) {
     type("n2Eve\rFay\r");
     askSamePlayers(console, state);
     ASSERT_EQ(keysRead(), 1U + 1U + 4U + 4U);
-    EXPECT_TRUE(rowContains(atKey(1), 10, "HOW MANY PLAYERS OR TEAMS ARE PLAYING TODAY?"));
-    EXPECT_TRUE(rowContains(atKey(2), 10, "TYPE THE NAME OF PLAYER 1 AND PRESS ENTER OR RETURN."));
-    EXPECT_TRUE(rowContains(atKey(6), 10, "TYPE THE NAME OF PLAYER 2 AND PRESS ENTER OR RETURN."));
+    expectShows(atKey(1), GoldenScreen("count", {}));
+    for (const auto& [key, player] : {std::pair{2U, 1}, std::pair{6U, 2}}) {
+        ScreenValues values;
+        values.text = {{"player", std::to_string(player)}, {"typed", ""}};
+        values.colours['p'] = goldenPlayerColour(player);
+        expectShows(atKey(key), GoldenScreen("name", values));
+    }
     EXPECT_EQ(state.playerCount, 2);
     EXPECT_EQ(state.playerNames[1].view(), "Eve");
     EXPECT_EQ(state.playerNames[2].view(), "Fay");
@@ -140,9 +87,8 @@ TEST_F(GameScreenTest, ClosingNoticeIsWrittenInTheColourLastSetAndAwaitsNoKey) {
     showClosingNotice(console);  // no key scripted: a key read would throw
     EXPECT_EQ(keysRead(), 0U);
     const Screen& shown = now();
-    EXPECT_EQ(trimmedRow(shown, 17), "    P.S.  Please give copies of this game to your friends and");
-    EXPECT_EQ(trimmedRow(shown, 18), "          colleagues.  We really appreciate it!  Thank you very");
-    EXPECT_EQ(trimmedRow(shown, 19), "          much for playing.");
+    const GoldenScreen notice("notice", {});
+    for (int row : {17, 18, 19}) EXPECT_EQ(trimmedRow(shown, row), notice.row(row)) << "row " << row;
     for (int row = 1; row <= 21; ++row) {
         const std::string text = shown.rowText(row);
         const bool blankRow =
@@ -157,7 +103,7 @@ TEST_F(GameScreenTest, ClosingNoticeIsWrittenInTheColourLastSetAndAwaitsNoKey) {
     }
     EXPECT_EQ(dumpScreen(shown).find("TRIVIAST"), std::string::npos);  // no title on this screen
     EXPECT_EQ(dumpScreen(shown).find("LEFT FROM"), std::string::npos);
-    EXPECT_EQ(cursorOf(shown), (Cursor{1, 22}));
+    EXPECT_EQ(cursorOf(shown), notice.cursor());
 
     console.setTextColour(yellow);
     showClosingNotice(console);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game_fixture.h"
+#include "golden_screen.h"
 #include "scripted_player.h"
 #include "tone_check.h"
 
@@ -71,20 +72,36 @@ protected:
     }
 };
 
-TEST_F(Driver, InitialValues) {
+// A run started again over the state of an earlier one: the players see none of
+// it, from the setup screens to the first turn's header, and the deck counts the
+// turns from its start.
+TEST_F(Driver, ANewRunShowsNothingOfAnEarlierOne) {
     state.playerCount = 3;
-    state.playerNames[2] = PlayerName("Bob");
-    state.scores[4] = 100;
+    state.playerNames[1] = PlayerName("Bob");
+    state.scores = {{100, 45, 20, 5}};
     state.replayAnswer = 'Y';
     state.deck.turnCounter = 77;
     initialiseGameState(console, state);
-    EXPECT_EQ(state.playerCount, 0);
-    for (int p = 1; p <= maxPlayers; ++p) {
-        EXPECT_EQ(state.playerNames[p].view(), std::string(30, ' ')) << p;
-        EXPECT_EQ(state.scores[p], 0) << p;
+    type("x1Al\rn");
+    runSetup(console, state);
+    state.roundNumber = 1;
+    state.currentPlayer = 1;
+    drawPointValues(console.random(), state.offer);
+    type("1a ");
+    playTurn(console, state);
+
+    ASSERT_EQ(keysRead(), 9U);
+    expectShows(atKey(1), GoldenScreen("count", {}));
+    ScreenValues name;
+    name.text = {{"player", "1"}, {"typed", ""}};
+    name.colours['p'] = goldenPlayerColour(1);
+    expectShows(atKey(2), GoldenScreen("name", name));
+    const GoldenScreen header("header", playerValues(1, "Al", 0));
+    for (int row = 1; row <= 3; ++row) {
+        EXPECT_EQ(trimmedRow(atKey(6), row), header.row(row)) << "row " << row;
+        EXPECT_EQ(colourRow(atKey(6), row), header.colourRow(row)) << "row " << row;
     }
-    EXPECT_EQ(state.replayAnswer, 'x');
-    EXPECT_EQ(state.deck.turnCounter, 2);
+    EXPECT_EQ(state.deck.turnCounter, 3);
 }
 
 TEST_F(Driver, InitialiseReseedsFromTheClock) {
@@ -284,9 +301,11 @@ protected:
         return runGame(console);
     }
     void expectClosingNotice() {
-        EXPECT_EQ(trimmedRow(now(), 17), "    P.S.  Please give copies of this game to your friends and");
-        EXPECT_EQ(trimmedRow(now(), 19), "          much for playing.");
-        EXPECT_EQ(now().at(5, 17).text, lightGreen);
+        const GoldenScreen notice("notice", {});
+        for (int row : {17, 18, 19}) {
+            EXPECT_EQ(trimmedRow(now(), row), notice.row(row)) << "row " << row;
+            EXPECT_EQ(colourRow(now(), row), notice.colourRow(row)) << "row " << row;
+        }
     }
 };
 

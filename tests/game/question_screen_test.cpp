@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game_fixture.h"
+#include "golden_screen.h"
 #include "tone_check.h"
 
 namespace triviast {
@@ -34,65 +35,42 @@ protected:
     [[nodiscard]] std::uint64_t elapsed() const { return w.device.inner.elapsedMilliseconds(); }
 };
 
-const std::string questionRows =
-    std::string(titleRow) + "\n\n" + placed({{6, "PLAYER 3 : Cy"}, {56, "SCORE : 40"}}) + R"(
+// The question as shown, worth `points`, with Cy's score.
+ScreenValues questionValues(int score, int points = 20) {
+    ScreenValues values = playerValues(3, "Cy", score);
+    values.text.insert({{"line1", "WHICH CITY IS THE CAPITAL OF"},
+                        {"line2", "OHIO?"},
+                        {"choice1", "CLEVELAND"},
+                        {"choice2", "COLUMBUS"},
+                        {"choice3", "CINCINNATI"}});
+    values.colours['q'] = goldenPointsColour(points);
+    return values;
+}
 
-
-
-         Q: WHICH CITY IS THE CAPITAL OF
-            OHIO?
-
-            A.  CLEVELAND
-            B.  COLUMBUS
-            C.  CINCINNATI
-)";
+// The verdict on `given`, the right answer being B.
+ScreenValues verdictValues(int score, char given, int points = 20) {
+    ScreenValues values = questionValues(score, points);
+    values.text.insert({{"given", std::string(1, given)},
+                        {"right", "B"},
+                        {"explain1", "COLUMBUS IS THE CAPITAL OF OHIO."},
+                        {"explain2", "CLEVELAND IS A CITY IN OHIO."},
+                        {"explain3", "CINCINNATI IS A CITY IN OHIO."}});
+    values.flags = {"verdict", given == 'B' ? "right" : "wrong"};
+    return values;
+}
 
 TEST_F(QuestionScreen, AsksInThePointsColourUnderThePlayersHeader) {
     type("b ");
     askQuestion(console, state);
     ASSERT_EQ(keysRead(), 2U);
-    const Screen& shown = atKey(0);
-    EXPECT_EQ(dumpScreen(shown), expectedScreen(questionRows + "\n\n\n\n\n\n\n\n\n" +
-                                                placed({{10, "PLEASE SELECT ANSWER A, B, OR C."}})));
-    EXPECT_EQ(colourRow(shown, 1), titleColours);
-    EXPECT_EQ(colourRow(shown, 3), placed({{6, "AAAAAA A A AA"}, {56, "AAAAA A AA"}}));
-    for (int row : {7, 8, 10, 11, 12, 22})
-        EXPECT_EQ(colourRow(shown, row), painted(trimmedRow(shown, row), '4')) << "row " << row;
-    EXPECT_EQ(cursorOf(shown), (Cursor{43, 22}));
+    expectShows(atKey(0), GoldenScreen("question", questionValues(40)));
 }
 
 TEST_F(QuestionScreen, ARightAnswerAddsThePointsAndRedrawsTheHeader) {
     type("b ");
     askQuestion(console, state);
     EXPECT_EQ(state.scores[3], 60);
-    const Screen& shown = atKey(1);
-    const std::string expected =
-        std::string(titleRow) + "\n\n" + placed({{6, "PLAYER 3 : Cy"}, {56, "SCORE : 60"}}) + R"(
-
-
-
-         Q: WHICH CITY IS THE CAPITAL OF
-            OHIO?
-
-            A.  CLEVELAND
-            B.  COLUMBUS
-            C.  CINCINNATI
-
-
-         YES, ANSWER B IS CORRECT.
-
-         COLUMBUS IS THE CAPITAL OF OHIO.
-         CLEVELAND IS A CITY IN OHIO.
-         CINCINNATI IS A CITY IN OHIO.
-
-
-                         PRESS ANY KEY TO CONTINUE.)";
-    EXPECT_EQ(dumpScreen(shown), expectedScreen(expected));
-    EXPECT_EQ(colourRow(shown, 3), placed({{6, "AAAAAA A A AA"}, {56, "AAAAA A AA"}}));
-    for (int row : {15, 17, 18, 19})
-        EXPECT_EQ(colourRow(shown, row), painted(trimmedRow(shown, row), '4')) << "row " << row;
-    EXPECT_EQ(colourRow(shown, 22), painted(trimmedRow(shown, 22), 'A'));
-    EXPECT_EQ(cursorOf(shown), (Cursor{53, 22}));
+    expectShows(atKey(1), GoldenScreen("question", verdictValues(60, 'B')));
     EXPECT_TRUE(tones().empty());
 }
 
@@ -100,17 +78,7 @@ TEST_F(QuestionScreen, AWrongAnswerShowsInLightGreyAndChangesNothing) {
     type("A ");
     askQuestion(console, state);
     EXPECT_EQ(state.scores[3], 40);
-    const Screen& shown = atKey(1);
-    EXPECT_EQ(trimmedRow(shown, 3), placed({{6, "PLAYER 3 : Cy"}, {56, "SCORE : 40"}}));
-    EXPECT_EQ(trimmedRow(shown, 15), placed({{10, "NO, A IS INCORRECT.  B IS CORRECT."}}));
-    EXPECT_EQ(trimmedRow(shown, 17), placed({{10, "COLUMBUS IS THE CAPITAL OF OHIO."}}));
-    EXPECT_EQ(trimmedRow(shown, 18), placed({{10, "CLEVELAND IS A CITY IN OHIO."}}));
-    EXPECT_EQ(trimmedRow(shown, 19), placed({{10, "CINCINNATI IS A CITY IN OHIO."}}));
-    EXPECT_EQ(trimmedRow(shown, 22), placed({{26, "PRESS ANY KEY TO CONTINUE."}}));
-    for (int row : {15, 17, 18, 19})
-        EXPECT_EQ(colourRow(shown, row), painted(trimmedRow(shown, row), '7')) << "row " << row;
-    EXPECT_EQ(colourRow(shown, 22), painted(trimmedRow(shown, 22), 'A'));
-    EXPECT_EQ(cursorOf(shown), (Cursor{53, 22}));
+    expectShows(atKey(1), GoldenScreen("question", verdictValues(40, 'A')));
 }
 
 struct AnswerCase {
@@ -144,41 +112,13 @@ TEST_F(QuestionScreen, TheAnswerUnderEachLetterIsJudgedByTheAnswerLetter) {
     }
 }
 
-struct AnswerRefusal {
-    const char* name;
-    Key key;
-    const char* shownKey;
-};
-
-const AnswerRefusal answerRefusals[] = {
-    {"lowerD", characterKey(U'd'), "D"},
-    {"upperX", characterKey(U'X'), "X"},
-    {"digit", characterKey(U'1'), "1"},
-    {"space", characterKey(U' '), " "},
-    {"enter", plainKey(KeyKind::Enter), " "},
-    {"escape", plainKey(KeyKind::Escape), " "},
-    {"backspace", plainKey(KeyKind::Backspace), " "},
-};
-
-class QuestionRefusal : public QuestionScreen, public ::testing::WithParamInterface<AnswerRefusal> {};
-
-TEST_P(QuestionRefusal, NamesTheKeyUpperCasedAndWaitsAt61) {
-    w.device.pushKey(GetParam().key);
-    type("c ");
+// The refusal is wiped before the verdict; only the closing prompt stays on row 22.
+TEST_F(QuestionScreen, TheVerdictAfterARefusalShowsNoneOfIt) {
+    type("dc ");
     askQuestion(console, state);
     ASSERT_EQ(keysRead(), 3U);
-    const Screen& refused = atKey(1);
-    EXPECT_EQ(trimmedRow(refused, 22), std::string("         SELECTION ") + GetParam().shownKey +
-                                           " IS INVALID.  PLEASE CHOOSE A, B, OR C.");
-    EXPECT_EQ(colourRow(refused, 22), painted(trimmedRow(refused, 22), '4'));
-    EXPECT_EQ(cursorOf(refused), (Cursor{61, 22}));
-    // The refusal is wiped before the verdict; only the closing prompt stays on row 22.
-    EXPECT_EQ(trimmedRow(atKey(2), 22), placed({{26, "PRESS ANY KEY TO CONTINUE."}}));
-    EXPECT_EQ(trimmedRow(atKey(2), 15), placed({{10, "NO, C IS INCORRECT.  B IS CORRECT."}}));
+    expectShows(atKey(2), GoldenScreen("question", verdictValues(40, 'C')));
 }
-
-INSTANTIATE_TEST_SUITE_P(Keys, QuestionRefusal, ::testing::ValuesIn(answerRefusals),
-                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(QuestionScreen, BlankExplanationLinesLeaveTheirRowsBlank) {
     state.question.explain2 = "";
@@ -187,24 +127,21 @@ TEST_F(QuestionScreen, BlankExplanationLinesLeaveTheirRowsBlank) {
     type("b ");
     askQuestion(console, state);
     EXPECT_EQ(trimmedRow(now(), 8), "");
-    EXPECT_EQ(trimmedRow(now(), 17), placed({{10, "COLUMBUS IS THE CAPITAL OF OHIO."}}));
+    EXPECT_EQ(trimmedRow(now(), 17), "         COLUMBUS IS THE CAPITAL OF OHIO.");
     EXPECT_EQ(trimmedRow(now(), 18), "");
     EXPECT_EQ(trimmedRow(now(), 19), "");
 }
 
 TEST_F(QuestionScreen, EachPointValueHasItsColour) {
-    const struct {
-        std::int16_t points;
-        char colour;
-    } values[] = {{5, '7'}, {10, '2'}, {15, '3'}, {20, '4'}, {25, '5'}};
-    for (const auto& value : values) {
-        state.chosenPoints = value.points;
+    for (const std::int16_t points : {5, 10, 15, 20, 25}) {
+        SCOPED_TRACE(points);
+        state.chosenPoints = points;
         state.scores[3] = 0;
         type("b ");
         askQuestion(console, state);
-        for (int row : {7, 10, 15, 17})
-            EXPECT_EQ(colourRow(now(), row), painted(trimmedRow(now(), row), value.colour)) << value.points;
-        EXPECT_EQ(state.scores[3], value.points);
+        expectShows(atKey(keysRead() - 2), GoldenScreen("question", questionValues(0, points)));
+        expectShows(atKey(keysRead() - 1), GoldenScreen("question", verdictValues(points, 'B', points)));
+        EXPECT_EQ(state.scores[3], points);
     }
 }
 
@@ -216,12 +153,15 @@ TEST_F(QuestionScreen, ARightAnswerPlaysTheJingleAfterTheHeaderAndBeforeThePromp
     EXPECT_EQ(state.soundSetting, '2');
     EXPECT_EQ(heardNotes(tones(), elapsed()), jingleRun('Y', 1));
     ASSERT_EQ(w.device.atWaits.size(), 16U);  // a note and a gap for each of the eight notes
+    // While it plays, the verdict shows without the prompt.
+    ScreenValues verdict = verdictValues(65, 'B', 25);
+    const GoldenScreen whole("question", verdict);
     for (const Screen& playing : w.device.atWaits) {
-        EXPECT_EQ(trimmedRow(playing, 3), placed({{6, "PLAYER 3 : Cy"}, {56, "SCORE : 65"}}));
-        EXPECT_EQ(trimmedRow(playing, 15), placed({{10, "YES, ANSWER B IS CORRECT."}}));
+        EXPECT_EQ(trimmedRow(playing, 3), whole.row(3));
+        EXPECT_EQ(trimmedRow(playing, 15), whole.row(15));
         EXPECT_EQ(trimmedRow(playing, 22), "");
     }
-    EXPECT_EQ(trimmedRow(atKey(1), 22), placed({{26, "PRESS ANY KEY TO CONTINUE."}}));
+    expectShows(atKey(1), whole);
 }
 
 // A key typed while the jingle plays would dismiss a verdict whose prompt the

@@ -7,47 +7,11 @@
 #include <vector>
 
 #include "game_fixture.h"
+#include "golden_screen.h"
 #include "tone_check.h"
 
 namespace triviast {
 namespace {
-
-struct TitleCase {
-    int score;
-    const char* title;
-};
-
-// Both ends of every row of the title table.
-// clang-format off
-const TitleCase titleBoundaries[] = {
-    {0, "A QUESTIONABLE TRIVIAST"}, {20, "A QUESTIONABLE TRIVIAST"},
-    {25, "A FAIR TRIVIAST"},         {40, "A FAIR TRIVIAST"},
-    {45, "A QUIZZICAL TRIVIAST"},    {50, "A QUIZZICAL TRIVIAST"},
-    {55, "A GOOD TRIVIAST"},         {60, "A GOOD TRIVIAST"},
-    {65, "A QUALIFIED TRIVIAST"},    {70, "A QUALIFIED TRIVIAST"},
-    {75, "A QUICK TRIVIAST"},        {80, "A QUICK TRIVIAST"},
-    {85, "A QUALITY TRIVIAST"},      {90, "A QUALITY TRIVIAST"},
-    {95, "QUITE A TRIVIAST"},        {100, "QUITE A TRIVIAST"},
-    {105, "A MARVELOUS TRIVIAST"},   {110, "A MARVELOUS TRIVIAST"},
-    {115, "A WONDERFUL TRIVIAST"},   {120, "A SUPER TRIVIAST"},
-    {125, "AN AMAZING TRIVIAST"},    {130, "A TERRIFIC TRIVIAST"},
-    {135, "A SPLENDID TRIVIAST"},    {140, "A SUPERB TRIVIAST"},
-    {145, "A SUPERB TRIVIAST"},      {150, "A FABULOUS TRIVIAST"},
-    {155, "A FABULOUS TRIVIAST"},    {160, "A FANTASTIC TRIVIAST"},
-    {165, "A FANTASTIC TRIVIAST"},   {170, "AN EXCEPTIONAL TRIVIAST"},
-    {175, "AN EXCEPTIONAL TRIVIAST"}, {180, "A SUPERIOR TRIVIAST"},
-    {185, "A SUPERIOR TRIVIAST"},    {190, "A STUPENDOUS TRIVIAST"},
-    {195, "A STUPENDOUS TRIVIAST"},  {200, "A SENSATIONAL TRIVIAST"},
-    {205, "A SENSATIONAL TRIVIAST"}, {210, "A TREMENDOUS TRIVIAST"},
-    {215, "A TREMENDOUS TRIVIAST"},  {220, "AN EXCELLENT TRIVIAST"},
-    {225, "AN EXCELLENT TRIVIAST"},  {230, "A PERFECT TRIVIAST"},
-    {250, "A PERFECT TRIVIAST"},
-};
-// clang-format on
-
-TEST(RankTitle, EveryBoundaryFallsInItsOwnRow) {
-    for (const TitleCase& c : titleBoundaries) EXPECT_EQ(rankTitle(c.score), c.title) << c.score;
-}
 
 TEST(RankTitle, EveryReachableScoreHasATitleAndNoOtherDoes) {
     for (int score = 0; score <= 250; score += 5) EXPECT_FALSE(rankTitle(score).empty()) << score;
@@ -103,13 +67,15 @@ TEST(ExchangeSortOrder, IsDescendingForEveryFourPlayerScoreSet) {
     }
 }
 
+const char* const playerNamesInUse[] = {"Ann", "Bob", "Cy", "Di"};
+constexpr const char* countFlags[] = {"two", "three", "four"};
+
 class ResultScreens : public GameScreenTest {
 protected:
     void setPlayers(const std::vector<std::int16_t>& scores) {
-        static const char* const names[] = {"Ann", "Bob", "Cy", "Di"};
         state.playerCount = static_cast<std::int8_t>(scores.size());
         for (int p = 1; p <= static_cast<int>(scores.size()); ++p) {
-            state.playerNames[p] = PlayerName(names[p - 1]);
+            state.playerNames[p] = PlayerName(playerNamesInUse[p - 1]);
             state.scores[p] = scores[static_cast<std::size_t>(p - 1)];
         }
     }
@@ -120,34 +86,11 @@ TEST_F(ResultScreens, RoundSummaryListsPlayersInEntryOrderInTheirColours) {
     state.roundNumber = 4;
     type("x");
     showRoundSummary(console, state);
-    const Screen& shown = atKey(0);
-    EXPECT_EQ(dumpScreen(shown), expectedScreen(std::string(titleRow) + R"(
-
-
-
-
-
-         AT THE END OF ROUND 4:
-
-
-              Ann HAS 10 POINTS.
-
-              Bob HAS 45 POINTS.
-
-              Cy HAS 0 POINTS.
-
-              Di HAS 250 POINTS.
-
-
-
-                          PRESS ANY KEY TO CONTINUE.)"));
-    EXPECT_EQ(colourRow(shown, 7), painted(trimmedRow(shown, 7), 'A'));
-    EXPECT_EQ(colourRow(shown, 10), painted(trimmedRow(shown, 10), 'F'));
-    EXPECT_EQ(colourRow(shown, 12), painted(trimmedRow(shown, 12), 'D'));
-    EXPECT_EQ(colourRow(shown, 14), painted(trimmedRow(shown, 14), 'A'));
-    EXPECT_EQ(colourRow(shown, 16), painted(trimmedRow(shown, 16), 'E'));
-    EXPECT_EQ(colourRow(shown, 20), painted(trimmedRow(shown, 20), 'A'));
-    EXPECT_EQ(cursorOf(shown), (Cursor{54, 20}));
+    ScreenValues values;
+    values.text = {{"round", "4"},  {"name1", "Ann"}, {"score1", "10"}, {"name2", "Bob"}, {"score2", "45"},
+                   {"name3", "Cy"}, {"score3", "0"},  {"name4", "Di"},  {"score4", "250"}};
+    values.flags = {"two", "three", "four"};
+    expectShows(atKey(0), GoldenScreen("summary", values));
 }
 
 TEST_F(ResultScreens, RoundSummaryShowsOnlyThePlayersOfThisGame) {
@@ -156,69 +99,45 @@ TEST_F(ResultScreens, RoundSummaryShowsOnlyThePlayersOfThisGame) {
     state.roundNumber = 9;
     type(" ");
     showRoundSummary(console, state);
-    EXPECT_EQ(trimmedRow(now(), 7), "         AT THE END OF ROUND 9:");
-    EXPECT_EQ(trimmedRow(now(), 12), "              Bob HAS 60 POINTS.");
-    EXPECT_EQ(trimmedRow(now(), 14), "");
-    EXPECT_EQ(trimmedRow(now(), 16), "");
+    ScreenValues values;
+    values.text = {{"round", "9"}, {"name1", "Ann"}, {"score1", "50"}, {"name2", "Bob"}, {"score2", "60"}};
+    values.flags = {"two"};
+    expectShows(atKey(0), GoldenScreen("summary", values));
+}
+
+// The standings of the players ranked in `order`, as the screen shows them.
+ScreenValues standingsValues(const GameState& state, const std::vector<int>& order, bool tie) {
+    ScreenValues values;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const int player = order[i];
+        const std::string entry = std::to_string(i + 1);
+        values.text["name" + entry] = std::string(state.playerNames[player].view());
+        values.text["score" + entry] = std::to_string(state.scores[player]);
+        values.text["title" + entry] = goldenTitle(state.scores[player]);
+        values.colours["stuv"[i]] = goldenPlayerColour(player);
+        if (i > 0) values.flags.insert(countFlags[i - 1]);
+    }
+    if (tie) values.flags.insert("tie");
+    return values;
 }
 
 struct StandingsCase {
     const char* name;
     std::vector<std::int16_t> scores;
-    std::vector<std::pair<int, std::string>> rows;  // every row from 2 to 19, by number; others blank
-    std::vector<std::pair<int, char>> colours;      // the colour of each written row
+    std::vector<int> order;  // the players as ranked
+    bool tie;
 };
 
 const StandingsCase standingsCases[] = {
-    {"onePlayerZero", {0}, {{7, "Ann, WITH 0 POINTS YOU ARE A QUESTIONABLE TRIVIAST!"}}, {{7, 'F'}}},
-    {"onePlayerPerfect", {250}, {{7, "Ann, WITH 250 POINTS YOU ARE A PERFECT TRIVIAST!"}}, {{7, 'F'}}},
-    {"twoNoTie",
-     {20, 25},
-     {{7, "Bob, WITH 25 POINTS YOU ARE A FAIR TRIVIAST!"},
-      {11, "Ann, WITH 20 POINTS YOU ARE A QUESTIONABLE TRIVIAST!"}},
-     {{7, 'D'}, {11, 'F'}}},
-    {"twoTie",
-     {115, 115},
-     {{7, "                                  IT`S A TIE!"},
-      {11, "Ann, WITH 115 POINTS YOU ARE A WONDERFUL TRIVIAST!"},
-      {13, "Bob, WITH 115 POINTS YOU ARE A WONDERFUL TRIVIAST!"}},
-     {{7, 'F'}, {11, 'F'}, {13, 'D'}}},
-    {"threeTieForFirst",
-     {30, 30, 10},
-     {{7, "                                  IT`S A TIE!"},
-      {11, "Bob, WITH 30 POINTS YOU ARE A FAIR TRIVIAST!"},
-      {13, "Ann, WITH 30 POINTS YOU ARE A FAIR TRIVIAST!"},
-      {15, "Cy, WITH 10 POINTS YOU ARE A QUESTIONABLE TRIVIAST!"}},
-     {{7, 'D'}, {11, 'D'}, {13, 'F'}, {15, 'A'}}},
-    {"threeTieBelowFirstIsNoTie",
-     {30, 10, 10},
-     {{7, "Ann, WITH 30 POINTS YOU ARE A FAIR TRIVIAST!"},
-      {11, "Bob, WITH 10 POINTS YOU ARE A QUESTIONABLE TRIVIAST!"},
-      {13, "Cy, WITH 10 POINTS YOU ARE A QUESTIONABLE TRIVIAST!"}},
-     {{7, 'F'}, {11, 'D'}, {13, 'A'}}},
-    {"fourNoTie",
-     {110, 45, 225, 230},
-     {{7, "Di, WITH 230 POINTS YOU ARE A PERFECT TRIVIAST!"},
-      {11, "Cy, WITH 225 POINTS YOU ARE AN EXCELLENT TRIVIAST!"},
-      {13, "Ann, WITH 110 POINTS YOU ARE A MARVELOUS TRIVIAST!"},
-      {15, "Bob, WITH 45 POINTS YOU ARE A QUIZZICAL TRIVIAST!"}},
-     {{7, 'E'}, {11, 'A'}, {13, 'F'}, {15, 'D'}}},
-    {"fourLevel",
-     {40, 40, 40, 40},
-     {{7, "                                  IT`S A TIE!"},
-      {11, "Ann, WITH 40 POINTS YOU ARE A FAIR TRIVIAST!"},
-      {13, "Bob, WITH 40 POINTS YOU ARE A FAIR TRIVIAST!"},
-      {15, "Cy, WITH 40 POINTS YOU ARE A FAIR TRIVIAST!"},
-      {17, "Di, WITH 40 POINTS YOU ARE A FAIR TRIVIAST!"}},
-     {{7, 'F'}, {11, 'F'}, {13, 'D'}, {15, 'A'}, {17, 'E'}}},
-    {"fourTieOrderOfTheExchange",
-     {10, 10, 0, 0},
-     {{7, "                                  IT`S A TIE!"},
-      {11, "Bob, WITH 10 POINTS YOU ARE A QUESTIONABLE TRIVIAST!"},
-      {13, "Ann, WITH 10 POINTS YOU ARE A QUESTIONABLE TRIVIAST!"},
-      {15, "Cy, WITH 0 POINTS YOU ARE A QUESTIONABLE TRIVIAST!"},
-      {17, "Di, WITH 0 POINTS YOU ARE A QUESTIONABLE TRIVIAST!"}},
-     {{7, 'D'}, {11, 'D'}, {13, 'F'}, {15, 'A'}, {17, 'E'}}},
+    {"onePlayerZero", {0}, {1}, false},
+    {"onePlayerPerfect", {250}, {1}, false},
+    {"twoNoTie", {20, 25}, {2, 1}, false},
+    {"twoTie", {115, 115}, {1, 2}, true},
+    {"threeTieForFirst", {30, 30, 10}, {2, 1, 3}, true},
+    {"threeTieBelowFirstIsNoTie", {30, 10, 10}, {1, 2, 3}, false},
+    {"fourNoTie", {110, 45, 225, 230}, {4, 3, 1, 2}, false},
+    {"fourLevel", {40, 40, 40, 40}, {1, 2, 3, 4}, true},
+    {"fourTieOrderOfTheExchange", {10, 10, 0, 0}, {2, 1, 3, 4}, true},
 };
 
 class FinalStandings : public ResultScreens, public ::testing::WithParamInterface<StandingsCase> {};
@@ -227,19 +146,7 @@ TEST_P(FinalStandings, RankLinesAndTieNotice) {
     setPlayers(GetParam().scores);
     type(" ");
     showFinalStandings(console, state);
-    const Screen& shown = atKey(0);
-    std::string expected = std::string(titleRow);
-    for (int row = 2; row <= 19; ++row) {
-        expected += '\n';
-        for (const auto& [at, text] : GetParam().rows)
-            if (at == row) expected += text;
-    }
-    expected += "\n                          PRESS ANY KEY TO CONTINUE.";
-    EXPECT_EQ(dumpScreen(shown), expectedScreen(expected));
-    for (const auto& [row, colour] : GetParam().colours)
-        EXPECT_EQ(colourRow(shown, row), painted(trimmedRow(shown, row), colour)) << "row " << row;
-    EXPECT_EQ(colourRow(shown, 20), painted(trimmedRow(shown, 20), 'A'));
-    EXPECT_EQ(cursorOf(shown), (Cursor{54, 20}));
+    expectShows(atKey(0), GoldenScreen("final", standingsValues(state, GetParam().order, GetParam().tie)));
     // The ranking is a copy: the players keep their numbers and scores.
     for (int p = 1; p <= state.playerCount; ++p)
         EXPECT_EQ(state.scores[p], GetParam().scores[static_cast<std::size_t>(p - 1)]);
@@ -249,6 +156,20 @@ TEST_P(FinalStandings, RankLinesAndTieNotice) {
 INSTANTIATE_TEST_SUITE_P(Layouts, FinalStandings, ::testing::ValuesIn(standingsCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// Every score a game can end with gets the title a player expects.
+TEST_F(ResultScreens, EveryReachableScoreShowsItsTitle) {
+    const auto titles = goldenTable("titles.txt");
+    ASSERT_EQ(titles.size(), 51U);
+    for (const auto& fields : titles) {
+        const auto score = static_cast<std::int16_t>(std::stoi(fields.at(0)));
+        setPlayers({score});
+        type(" ");
+        showFinalStandings(console, state);
+        SCOPED_TRACE(score);
+        expectShows(now(), GoldenScreen("final", standingsValues(state, {1}, false)));
+    }
+}
+
 // Players left over from a bigger earlier game are neither ranked nor shown, even
 // with a higher score or one that would make a tie.
 TEST_F(ResultScreens, StandingsIgnorePlayersBeyondTheCount) {
@@ -256,14 +177,11 @@ TEST_F(ResultScreens, StandingsIgnorePlayersBeyondTheCount) {
     state.playerCount = 2;
     type(" ");
     showFinalStandings(console, state);
-    EXPECT_EQ(trimmedRow(now(), 7), "Bob, WITH 35 POINTS YOU ARE A FAIR TRIVIAST!");
-    EXPECT_EQ(trimmedRow(now(), 11), "Ann, WITH 20 POINTS YOU ARE A QUESTIONABLE TRIVIAST!");
-    EXPECT_EQ(trimmedRow(now(), 13), "");
+    expectShows(atKey(0), GoldenScreen("final", standingsValues(state, {2, 1}, false)));
     state.playerCount = 1;
     type(" ");
     showFinalStandings(console, state);
-    EXPECT_EQ(trimmedRow(now(), 7), "Ann, WITH 20 POINTS YOU ARE A QUESTIONABLE TRIVIAST!");
-    EXPECT_EQ(trimmedRow(now(), 11), "");
+    expectShows(atKey(1), GoldenScreen("final", standingsValues(state, {1}, false)));
 }
 
 // The longest line: a 30-character name, three digits and the longest title fill
@@ -273,8 +191,7 @@ TEST_F(ResultScreens, TheLongestStandingLineFillsEightyColumns) {
     state.playerNames[1] = PlayerName("ABCDEFGHIJKLMNOPQRSTUVWXYZ1234");
     type(" ");
     showFinalStandings(console, state);
-    EXPECT_EQ(trimmedRow(now(), 7),
-              "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234, WITH 170 POINTS YOU ARE AN EXCEPTIONAL TRIVIAST!");
+    expectShows(atKey(0), GoldenScreen("final", standingsValues(state, {1}, false)));
     EXPECT_EQ(trimmedRow(now(), 7).size(), 80U);
 }
 
@@ -293,8 +210,9 @@ TEST_F(ResultScreens, TheFanfarePlaysAllEightFromTheFirstWhateverCameLast) {
     }
     // The standings are on screen while it plays, the prompt only after.
     ASSERT_FALSE(w.device.atWaits.empty());
+    const GoldenScreen standings("final", standingsValues(state, {1, 2}, true));
     for (const Screen& playing : w.device.atWaits) {
-        EXPECT_EQ(trimmedRow(playing, 7), "                                  IT`S A TIE!");
+        EXPECT_EQ(trimmedRow(playing, 7), standings.row(7));
         EXPECT_EQ(trimmedRow(playing, 20), "");
     }
 }

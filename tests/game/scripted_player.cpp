@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/game.h"
+#include "golden_screen.h"
 
 namespace triviast {
 
@@ -29,8 +30,8 @@ void ScriptedPlayer::checkFinalStandings(const Screen& shown) {
     for (int player = 1; player <= players; ++player) {
         const std::string line = scriptedName(namesOfGame_, player) + ", WITH " +
                                  std::to_string(scores[static_cast<std::size_t>(player)]) +
-                                 " POINTS YOU ARE " +
-                                 std::string(rankTitle(scores[static_cast<std::size_t>(player)])) + "!";
+                                 " POINTS YOU ARE " + goldenTitle(scores[static_cast<std::size_t>(player)]) +
+                                 "!";
         bool found = false;
         for (int row = 7; row <= 17; ++row) found = found || trimmedRow(shown, row) == line;
         if (!found) problems.push_back("game " + std::to_string(game_) + ": no standing line " + line);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 
 #include "game_fixture.h"
+#include "golden_screen.h"
 
 namespace triviast {
 namespace {
@@ -13,33 +15,7 @@ TEST_F(SetupScreens, IntroShowsItsTextAndTakesAnyKey) {
     type("\x1b");
     showIntro(console, state);
     ASSERT_EQ(keysRead(), 1U);
-    const Screen& shown = atKey(0);
-    EXPECT_EQ(dumpScreen(shown), expectedScreen(R"(
-              MARBLELEAF SOFTWARE`S TRIVIAST
-
-
-
-
-
-
-
-
-           Fasten your seat belts, it`s time for Marbleleaf Software`s
-           Triviast.  This multiple choice game
-           400 questions in 8 categories, including State Capitals,
-           State Nicknames, State Sizes, and Bordering States.
-
-
-
-
-
-
-                          Press any key to continue.
-)"));
-    EXPECT_EQ(colourRow(shown, 1), titleColours);
-    EXPECT_EQ(colourRow(shown, 11), "           AAAAAAAAA  AAAA AAAAAAAA AAAAAA AAAA");
-    EXPECT_EQ(colourRow(shown, 20), "                          AAAAA AAA AAA AA AAAAAAAAA");
-    EXPECT_EQ(cursorOf(shown), (Cursor{54, 20}));
+    expectShows(atKey(0), GoldenScreen("intro", {}));
     EXPECT_EQ(keysLeft(), 0U);
 }
 
@@ -49,73 +25,7 @@ TEST_F(SetupScreens, PlayerCountTakesADigitOneToFour) {
         askPlayerCount(console, state);
         EXPECT_EQ(state.playerCount, count);
     }
-    const Screen& shown = atKey(0);
-    EXPECT_EQ(dumpScreen(shown), expectedScreen(R"(
-              MARBLELEAF SOFTWARE`S TRIVIAST
-
-
-
-
-
-
-
-
-                 HOW MANY PLAYERS OR TEAMS ARE PLAYING TODAY?
-
-                        PLEASE CHOOSE 1, 2, 3, OR 4.
-)"));
-    EXPECT_EQ(colourRow(shown, 1), titleColours);
-    EXPECT_EQ(colourRow(shown, 12), "                        AAAAAA AAAAAA AA AA AA AA AA");
-    EXPECT_EQ(cursorOf(shown), (Cursor{54, 12}));
-}
-
-struct RefusedKey {
-    const char* name;
-    Key key;
-    const char* row12;  // as the refusal writes it
-};
-
-// Every refusal rewrites row 12 from column 25; the blank after SELECTION stands
-// for a key without a character.
-const RefusedKey refusedCounts[] = {
-    {"zero", characterKey(U'0'), "                            SELECTION 0 IS INVALID."},
-    {"five", characterKey(U'5'), "                            SELECTION 5 IS INVALID."},
-    {"letter", characterKey(U'a'), "                            SELECTION a IS INVALID."},
-    {"space", characterKey(U' '), "                            SELECTION   IS INVALID."},
-    {"enter", plainKey(KeyKind::Enter), "                            SELECTION   IS INVALID."},
-    {"escape", plainKey(KeyKind::Escape), "                            SELECTION   IS INVALID."},
-    {"arrow", plainKey(KeyKind::Special), "                            SELECTION   IS INVALID."},
-    {"accented", characterKey(U'\u00e9'), "                            SELECTION \u00e9 IS INVALID."},
-};
-
-class PlayerCountRefusal : public GameScreenTest, public ::testing::WithParamInterface<RefusedKey> {};
-
-TEST_P(PlayerCountRefusal, NamesTheKeyAndAsksAgainOnRow14) {
-    w.device.pushKey(GetParam().key);
-    type("2");
-    askPlayerCount(console, state);
-    EXPECT_EQ(state.playerCount, 2);
-    ASSERT_EQ(keysRead(), 2U);
-    const Screen& shown = atKey(1);
-    EXPECT_EQ(trimmedRow(shown, 12), GetParam().row12);
-    EXPECT_EQ(trimmedRow(shown, 14), "                        PLEASE CHOOSE 1, 2, 3, OR 4.");
-    EXPECT_EQ(trimmedRow(shown, 10), "                 HOW MANY PLAYERS OR TEAMS ARE PLAYING TODAY?");
-    EXPECT_EQ(colourRow(shown, 14), "                        AAAAAA AAAAAA AA AA AA AA AA");
-    EXPECT_EQ(cursorOf(shown), (Cursor{54, 14}));
-}
-
-INSTANTIATE_TEST_SUITE_P(Keys, PlayerCountRefusal, ::testing::ValuesIn(refusedCounts),
-                         [](const auto& param) { return std::string(param.param.name); });
-
-TEST_F(SetupScreens, EachFurtherRefusalRewritesRow12WithThatKey) {
-    type("9x\r3");
-    askPlayerCount(console, state);
-    EXPECT_EQ(state.playerCount, 3);
-    ASSERT_EQ(keysRead(), 4U);
-    EXPECT_EQ(trimmedRow(atKey(2), 12), "                            SELECTION x IS INVALID.");
-    EXPECT_EQ(trimmedRow(atKey(3), 12), "                            SELECTION   IS INVALID.");
-    EXPECT_EQ(colourRow(atKey(3), 12), "                            AAAAAAAAA   AA AAAAAAAA");
-    EXPECT_EQ(cursorOf(atKey(3)), (Cursor{54, 14}));
+    expectShows(atKey(0), GoldenScreen("count", {}));
 }
 
 struct NameCase {
@@ -149,52 +59,26 @@ TEST_P(PlayerNames, StoresTheLineAsTypedCutToThirty) {
 INSTANTIATE_TEST_SUITE_P(Lines, PlayerNames, ::testing::ValuesIn(nameCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
-struct PlayerColourCase {
-    int player;
-    const char* colours;  // rows 10 and 12 in the player's colour, as hex digits
-};
+class NameScreens : public GameScreenTest, public ::testing::WithParamInterface<int> {};
 
-const PlayerColourCase nameColours[] = {
-    {1, "FFFF FFF FFFF FF FFFFFF F FFF FFFFF FFFFF FF FFFFFFF"},
-    {2, "DDDD DDD DDDD DD DDDDDD D DDD DDDDD DDDDD DD DDDDDDD"},
-    {3, "AAAA AAA AAAA AA AAAAAA A AAA AAAAA AAAAA AA AAAAAAA"},
-    {4, "EEEE EEE EEEE EE EEEEEE E EEE EEEEE EEEEE EE EEEEEEE"},
-};
-
-class NameScreenColours : public GameScreenTest, public ::testing::WithParamInterface<PlayerColourCase> {};
-
-TEST_P(NameScreenColours, AreThePlayersOwn) {
-    const int player = GetParam().player;
+// Each player's screen in the player's colour, the echo too, the cursor after it.
+TEST_P(NameScreens, AskForThePlayersNameAndEchoIt) {
+    const int player = GetParam();
     type("Zed\r");
     askPlayerName(console, state, player);
-    const Screen& shown = atKey(0);
-    const std::string number = std::to_string(player);
-    EXPECT_EQ(dumpScreen(shown), expectedScreen(std::string(R"(
-              MARBLELEAF SOFTWARE`S TRIVIAST
-
-
-
-
-
-
-
-
-             TYPE THE NAME OF PLAYER )") + number +
-                                                R"( AND PRESS ENTER OR RETURN.
-
-             -->
-)"));
-    EXPECT_EQ(colourRow(shown, 1), titleColours);
-    EXPECT_EQ(colourRow(shown, 10), std::string(13, ' ') + GetParam().colours);
-    EXPECT_EQ(colourRow(shown, 12), std::string(13, ' ') + std::string(3, GetParam().colours[0]));
-    EXPECT_EQ(cursorOf(shown), (Cursor{18, 12}));
-    // The echo of the name is in the player's colour too.
-    EXPECT_EQ(colourRow(now(), 12), std::string(13, ' ') + std::string(3, GetParam().colours[0]) + " " +
-                                        std::string(3, GetParam().colours[0]));
+    ASSERT_EQ(keysRead(), 4U);
+    const char* const typed[] = {"", "Z", "Ze", "Zed"};
+    for (std::size_t key = 0; key < 4; ++key) {
+        SCOPED_TRACE(typed[key]);
+        ScreenValues values;
+        values.text = {{"player", std::to_string(player)}, {"typed", typed[key]}};
+        values.colours['p'] = goldenPlayerColour(player);
+        expectShows(atKey(key), GoldenScreen("name", values));
+    }
     EXPECT_EQ(state.playerNames[player].view(), "Zed");
 }
 
-INSTANTIATE_TEST_SUITE_P(Players, NameScreenColours, ::testing::ValuesIn(nameColours));
+INSTANTIATE_TEST_SUITE_P(Players, NameScreens, ::testing::Values(1, 2, 3, 4));
 
 TEST_F(SetupScreens, SoundTakesYAndNInEitherCase) {
     const struct {
@@ -206,54 +90,7 @@ TEST_F(SetupScreens, SoundTakesYAndNInEitherCase) {
         askSound(console, state);
         EXPECT_EQ(state.soundSetting, c.setting) << c.typed;
     }
-    const Screen& shown = atKey(0);
-    EXPECT_EQ(dumpScreen(shown), expectedScreen(R"(
-              MARBLELEAF SOFTWARE`S TRIVIAST
-
-
-
-
-
-
-
-
-                   DO YOU WANT THE GAME TO MAKE ANY SOUND?
-
-                    PLEASE PRESS Y FOR YES OR N FOR NO.
-)"));
-    EXPECT_EQ(colourRow(shown, 10), "                   AA AAA AAAA AAA AAAA AA AAAA AAA AAAAAA");
-    EXPECT_EQ(cursorOf(shown), (Cursor{57, 12}));
-}
-
-TEST_F(SetupScreens, SoundRefusalClearsRow12AndShowsTheKeyUpperCased) {
-    type("q");
-    w.device.pushKey(plainKey(KeyKind::Enter));
-    type("1n");
-    askSound(console, state);
-    EXPECT_EQ(state.soundSetting, 'N');
-    ASSERT_EQ(keysRead(), 4U);
-    EXPECT_EQ(dumpScreen(atKey(1)), expectedScreen(R"(
-              MARBLELEAF SOFTWARE`S TRIVIAST
-
-
-
-
-
-
-
-
-                   DO YOU WANT THE GAME TO MAKE ANY SOUND?
-
-                            SELECTION Q IS INVALID.
-
-                            PLEASE PRESS Y OR N.
-)"));
-    EXPECT_EQ(colourRow(atKey(1), 12), "                            AAAAAAAAA A AA AAAAAAAA");
-    EXPECT_EQ(colourRow(atKey(1), 14), "                            AAAAAA AAAAA A AA AA");
-    EXPECT_EQ(cursorOf(atKey(1)), (Cursor{50, 14}));
-    EXPECT_EQ(trimmedRow(atKey(2), 12), "                            SELECTION   IS INVALID.");
-    EXPECT_EQ(trimmedRow(atKey(3), 12), "                            SELECTION 1 IS INVALID.");
-    EXPECT_EQ(cursorOf(atKey(3)), (Cursor{50, 14}));
+    expectShows(atKey(0), GoldenScreen("sound", {}));
 }
 
 }  // namespace

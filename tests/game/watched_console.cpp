@@ -1,8 +1,5 @@
 #include "watched_console.h"
 
-#include <algorithm>
-#include <cstddef>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -28,16 +25,6 @@ std::string dumpScreen(const Screen& screen) {
     return text;
 }
 
-std::string expectedScreen(std::string_view rows) {
-    if (!rows.empty() && rows.front() == '\n') rows.remove_prefix(1);
-    std::string text(rows);
-    if (!text.empty() && text.back() == '\n') text.pop_back();
-    int count = 1;
-    for (char c : text) count += c == '\n' ? 1 : 0;
-    for (; count < screenRows; ++count) text += '\n';
-    return text;
-}
-
 std::string colourRow(const Screen& screen, int row) {
     static constexpr std::string_view hex = "0123456789ABCDEF";
     std::string colours;
@@ -58,16 +45,6 @@ std::string textAt(const Screen& screen, int column, int row, int length) {
 
 bool rowContains(const Screen& screen, int row, std::string_view text) {
     return screen.rowText(row).find(text) != std::string::npos;
-}
-
-std::string placed(std::initializer_list<Piece> pieces) {
-    std::string row;
-    for (const Piece& piece : pieces) {
-        const auto start = static_cast<std::size_t>(piece.column - 1);
-        if (row.size() < start) row.resize(start, ' ');
-        row.replace(start, std::min(piece.text.size(), row.size() - start), piece.text);
-    }
-    return row;
 }
 
 std::string painted(std::string_view text, char colour) {

@@ -4,7 +4,6 @@
 // that answers from the screen once the script runs dry.
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,9 +50,6 @@ struct WatchedConsole {
 
 // The 25 rows, each cut of its trailing blanks, joined with newlines.
 std::string dumpScreen(const Screen& screen);
-// A screen written as rows in a raw string: a leading newline is dropped and the
-// missing rows at the bottom are blank.
-std::string expectedScreen(std::string_view rows);
 // One row as colours: a blank cell is ' ', any other shows its text colour as a
 // hex digit (C light red, A light green, F white ...); trailing blanks cut.
 std::string colourRow(const Screen& screen, int row);
@@ -61,12 +57,6 @@ std::string colourRow(const Screen& screen, int row);
 std::string textAt(const Screen& screen, int column, int row, int length);
 bool rowContains(const Screen& screen, int row, std::string_view text);
 
-struct Piece {
-    int column;
-    std::string_view text;
-};
-// A row built from texts placed at their columns, blank between them.
-std::string placed(std::initializer_list<Piece> pieces);
 // The colour row of a text written all in one colour (hex digit).
 std::string painted(std::string_view text, char colour);
 
@@ -78,8 +68,5 @@ struct Cursor {
 inline Cursor cursorOf(const Screen& screen) {
     return {screen.cursorColumn, screen.cursorRow};
 }
-
-inline constexpr std::string_view titleRow = "              MARBLELEAF SOFTWARE`S TRIVIAST";
-inline constexpr std::string_view titleColours = "              CCCCCCCCCC CCCCCCCCCC CCCCCCCC";
 
 }  // namespace triviast

@@ -18,6 +18,7 @@
 #include <thread>
 #include <tuple>
 
+#include "support/screen_tables.h"
 #include "terminal/key_decoder.h"
 #include "terminal/pty_session.h"
 #include "terminal/terminal_device.h"
@@ -555,14 +556,15 @@ TEST_F(TerminalTest, ColoursReachTheTerminalAsTheirAnsiNumbersOnBlack) {
     session->send("c");
     ASSERT_TRUE(session->waitForText("ABCDEFGHIJKLMNOP"));
     // Letter A+n is written in PC colour n.
-    const int sgr[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
     for (int colour = 0; colour < 16; ++colour)
-        EXPECT_EQ(session->screen.at(colour + 1, 13).text, sgr[colour]) << "colour " << colour;
+        EXPECT_EQ(shownColour(session->screen.at(colour + 1, 13).text), paletteShown(colour))
+            << "colour " << colour;
     EXPECT_NE(session->output.find("\x1B[31mE"), std::string::npos) << "red (4) as SGR 31";
     EXPECT_NE(session->output.find("\x1B[91mM"), std::string::npos) << "light red (12) as SGR 91";
     for (int row = 1; row <= screenRows; ++row)
         for (int column = 1; column <= screenColumns; ++column)
-            ASSERT_EQ(session->screen.at(column, row).background, 40) << column << "," << row;
+            ASSERT_EQ(shownColour(session->screen.at(column, row).background), paletteShown(0))
+                << column << "," << row;
     session->send("q");
     EXPECT_EQ(describeStatus(session->waitForExit()), exitWith(0));
 }

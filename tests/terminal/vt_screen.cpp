@@ -1,7 +1,9 @@
 #include "terminal/vt_screen.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstddef>
 #include <cstdio>
 
 #include "console/key.h"
@@ -42,6 +44,16 @@ std::vector<int> numbers(std::string_view parameters, bool& wellFormed) {
 
 VtScreen::VtScreen(int columnCount, int rowCount)
     : columns(columnCount), rows(rowCount), cells_(static_cast<std::size_t>(columnCount * rowCount)) {}
+
+std::string shownColour(int sgr) {
+    static constexpr std::array<std::string_view, 8> ecmaColours = {"black", "red",     "green", "yellow",
+                                                                    "blue",  "magenta", "cyan",  "white"};
+    const auto name = [](int index) { return std::string(ecmaColours.at(static_cast<std::size_t>(index))); };
+    if (sgr >= 30 && sgr <= 37) return name(sgr - 30);
+    if (sgr >= 40 && sgr <= 47) return name(sgr - 40);
+    if (sgr >= 90 && sgr <= 97) return "bright " + name(sgr - 90);
+    return "";
+}
 
 const VtCell& VtScreen::at(int column, int row) const {
     return cells_[static_cast<std::size_t>((row - 1) * columns + (column - 1))];

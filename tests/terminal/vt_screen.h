@@ -19,6 +19,11 @@ struct VtCell {
     int background = -1;  // SGR number (40-47) or -1
 };
 
+// The colour a terminal shows for an SGR text (30-37, the bright 90-97) or
+// background (40-47) number, as ECMA-48 names them: "red", "bright red"; empty for
+// the default (-1) or any other.
+std::string shownColour(int sgr);
+
 class VtScreen {
 public:
     VtScreen(int columns, int rows);

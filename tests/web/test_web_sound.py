@@ -51,7 +51,7 @@ class Jingles(page_test.PageTest):
         and then, so as to load the machine's audio thread as little as we can."""
         end = time.monotonic() + deadline
         script = "document.getElementById('screen').children[%d].textContent.trim()" % (row - 1)
-        while self.page.evaluate(script) != "PRESS ANY KEY TO CONTINUE.":
+        while self.page.evaluate(script) != game.verdict_prompt():
             self.assertLess(time.monotonic(), end, "no prompt on row %d" % row)
             time.sleep(0.1)
 
@@ -64,7 +64,7 @@ class Jingles(page_test.PageTest):
         player = self.start(page_test.served_url())
         player.setup(["Ann"], sound="y")
         mark = self.samples_heard()
-        self.page.note_audio_time_of_text(22, "PRESS ANY KEY TO CONTINUE.")
+        self.page.note_audio_time_of_text(22, game.verdict_prompt())
         held = self.answer(right=True)
         # The prompt waits for the jingle, about two seconds.
         self.assertGreater(held, 1.7)

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "game_fixture.h"
+#include "golden_screen.h"
+
+namespace triviast {
+namespace {
+
+// Every screen that takes one of a few keys refuses any other the same way: it
+// names the key on the screen's own refusal line and waits again. Each screen is
+// tried with every kind of key, and then with a second refusal that must replace
+// the first; the screen is compared whole each time.
+struct RefusingScreen {
+    const char* name;  // its file in the screens' folder
+    bool upperCase;    // letters are taken and shown upper-cased
+    const char* nearMiss;
+    const char* accepted;  // then the keys that end it
+    void (*prepare)(GameState& state, ScreenValues& values);
+    void (*show)(Console& console, GameState& state);
+    void (*check)(const GameState& state);  // what the accepted key did
+};
+
+void nothingToPrepare(GameState&, ScreenValues&) {}
+
+// A name longer than the refusal: the prompt's tail would show if the row were
+// not cleared first.
+void prepareBoard(GameState& state, ScreenValues& values) {
+    state.playerCount = 2;
+    state.currentPlayer = 1;
+    state.playerNames[1] = PlayerName("Bartholomew Fitzgerald-Smythes");
+    state.scores[1] = 35;
+    state.roundNumber = 3;
+    state.offer.numbers = {{12, 305, 377}};
+    state.offer.codes = {{'a', 'k', 'j'}};
+    state.offer.points = {{5, 25, 10}};
+    setBoxLabels(state.offer.codes, state.boxLabels);
+    values = playerValues(1, "Bartholomew Fitzgerald-Smythes", 35);
+    values.text["round"] = "3";
+    addBox(values, 1, "capitals", 5);
+    addBox(values, 2, "dates", 25);
+    addBox(values, 3, "sizes", 10);
+}
+
+void prepareQuestion(GameState& state, ScreenValues& values) {
+    state.playerCount = 3;
+    state.currentPlayer = 3;
+    state.playerNames[3] = PlayerName("Cy");
+    state.scores[3] = 40;
+    state.chosenPoints = 20;
+    state.soundSetting = 'N';
+    Question& q = state.question;
+    q.line1 = "WHICH CITY IS THE CAPITAL OF";
+    q.line2 = "OHIO?";
+    q.choice1 = "CLEVELAND";
+    q.choice2 = "COLUMBUS";
+    q.choice3 = "CINCINNATI";
+    q.explain1 = "COLUMBUS IS THE CAPITAL OF OHIO.";
+    q.answerLetter = 'B';
+    values = playerValues(3, "Cy", 40);
+    values.text.insert({{"line1", "WHICH CITY IS THE CAPITAL OF"},
+                        {"line2", "OHIO?"},
+                        {"choice1", "CLEVELAND"},
+                        {"choice2", "COLUMBUS"},
+                        {"choice3", "CINCINNATI"}});
+    values.colours['q'] = goldenPointsColour(20);
+}
+
+void prepareSamePlayers(GameState& state, ScreenValues&) {
+    state.playerCount = 2;
+    state.scores = {{15, 30, 0, 0}};
+}
+
+// clang-format off
+const RefusingScreen refusingScreens[] = {
+    {"count",    false, "5", "2",  nothingToPrepare,   askPlayerCount,
+     [](const GameState& s) { EXPECT_EQ(s.playerCount, 2); }},
+    {"sound",    true,  "1", "n",  nothingToPrepare,   askSound,
+     [](const GameState& s) { EXPECT_EQ(s.soundSetting, 'N'); }},
+    {"board",    false, "4", "3",  prepareBoard,       showCategoryBoard,
+     [](const GameState& s) { EXPECT_EQ(s.chosenQuestion, 377); }},
+    {"question", true,  "D", "c ", prepareQuestion,    askQuestion,
+     [](const GameState& s) { EXPECT_EQ(s.scores[3], 40); }},
+    {"again",    true,  "7", "n",  nothingToPrepare,   askPlayAgain,
+     [](const GameState& s) { EXPECT_EQ(s.replayAnswer, 'N'); }},
+    {"same",     true,  "0", "Y",  prepareSamePlayers, askSamePlayers,
+     [](const GameState& s) { EXPECT_EQ(s.scores[2], 0); }},
+};
+// clang-format on
+
+struct RefusedKey {
+    const char* name;
+    Key key;
+    const char* shown;           // after SELECTION
+    const char* shownUpperCase;  // there on a screen that upper-cases; null: not tried there
+};
+
+// A key without a character shows as a blank.
+const RefusedKey refusedKeys[] = {
+    {"zero", characterKey(U'0'), "0", "0"},
+    {"five", characterKey(U'5'), "5", "5"},
+    {"lowerLetter", characterKey(U'q'), "q", "Q"},
+    {"upperLetter", characterKey(U'X'), "X", "X"},
+    {"space", characterKey(U' '), " ", " "},
+    {"enter", plainKey(KeyKind::Enter), " ", " "},
+    {"escape", plainKey(KeyKind::Escape), " ", " "},
+    {"backspace", plainKey(KeyKind::Backspace), " ", " "},
+    {"functionKey", plainKey(KeyKind::Special), " ", " "},
+    {"accented", characterKey(U'\u00e9'), "\u00e9", nullptr},
+};
+
+struct RefusalCase {
+    RefusingScreen screen;
+    RefusedKey refused;
+    const char* shown;
+};
+
+std::vector<RefusalCase> refusalCases() {
+    std::vector<RefusalCase> cases;
+    for (const RefusingScreen& screen : refusingScreens)
+        for (const RefusedKey& refused : refusedKeys)
+            if (const char* shown = screen.upperCase ? refused.shownUpperCase : refused.shown;
+                shown != nullptr)
+                cases.push_back({screen, refused, shown});
+    return cases;
+}
+
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+    *out << c.screen.name << ", " << c.refused.name;
+}
+
+class Refusals : public GameScreenTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(Refusals, NameTheKeyAndWaitAgain) {
+    const auto& [screen, refused, shown] = GetParam();
+    ScreenValues values;
+    screen.prepare(state, values);
+    w.device.pushKey(refused.key);
+    type(screen.nearMiss);
+    type(screen.accepted);
+    screen.show(console, state);
+    ASSERT_GE(keysRead(), 3U);
+
+    expectShows(atKey(0), GoldenScreen(screen.name, values));
+    values.flags.insert("refused");
+    values.text["key"] = shown;
+    {
+        SCOPED_TRACE("the first refusal");
+        expectShows(atKey(1), GoldenScreen(screen.name, values));
+    }
+    values.text["key"] = screen.nearMiss;
+    {
+        SCOPED_TRACE("the second refusal");
+        expectShows(atKey(2), GoldenScreen(screen.name, values));
+    }
+    screen.check(state);
+    EXPECT_EQ(keysLeft(), 0U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, Refusals, ::testing::ValuesIn(refusalCases()), [](const auto& param) {
+    return std::string(param.param.screen.name) + "_" + param.param.refused.name;
+});
+
+}  // namespace
+}  // namespace triviast
