@@ -100,11 +100,13 @@ private:
     int wayOut(int status);
     [[nodiscard]] ScreenPainter::Terminal placement() const;
     void paintModel();
+    void writeScreen(int promptRow);
+    int appendNotice();
     void readPendingInput();
     void keepTypedKeys();
     void refresh();
     bool pump(const timespec* deadline);
-    void readInput();
+    bool readInput();
     void noteTimePassed(const timespec& from, const timespec& to);
     void handleSignals();
     void suspend();
