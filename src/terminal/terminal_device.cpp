@@ -76,6 +76,8 @@ alignas(16) std::array<char, 64 * 1024> alternateStack{};  // for a crash from a
 
 constexpr std::string_view notATerminalMessage =
     "triviast: the game needs an interactive terminal (standard input and output a terminal, TERM set)\n";
+constexpr std::string_view dumbTerminalMessage =
+    "triviast: the game needs an interactive terminal (TERM is dumb, which cannot move the cursor)\n";
 
 void writeFully(int fd, const char* bytes, std::size_t size) {
     while (size > 0) {
@@ -258,10 +260,11 @@ timespec addNanoseconds(timespec time, std::int64_t nanoseconds) {
 TerminalDevice TerminalDevice::open(ToneOutput* tones) {
     const char* term = std::getenv("TERM");
     const bool usable = ::isatty(terminalIn) == 1 && ::isatty(terminalOut) == 1 && term != nullptr &&
-                        *term != '\0' && std::strcmp(term, "dumb") != 0 && shared.open == 0 &&
-                        ::tcgetattr(terminalIn, &shared.saved) == 0;
-    if (!usable) {
-        writeFully(STDERR_FILENO, notATerminalMessage.data(), notATerminalMessage.size());
+                        *term != '\0' && shared.open == 0 && ::tcgetattr(terminalIn, &shared.saved) == 0;
+    const bool dumb = term != nullptr && std::strcmp(term, "dumb") == 0;
+    if (!usable || dumb) {
+        const std::string_view message = usable ? dumbTerminalMessage : notATerminalMessage;
+        writeFully(STDERR_FILENO, message.data(), message.size());
         std::exit(1);
     }
     return TerminalDevice(tones);

@@ -64,7 +64,8 @@ class TerminalDevice final : public ConsoleDevice {
 public:
     // The terminal console on standard input and output. When either is not a
     // terminal, or TERM is unset or "dumb", says so in one line on standard error
-    // and exits with status 1, leaving the terminal untouched. One at a time.
+    // (naming dumb when that is the reason) and exits with status 1, leaving the
+    // terminal untouched. One at a time.
     // When something it needs cannot be made (the signal pipe, the exit timer, the
     // terminal's raw mode), says what in one line and exits with status 1.
     static TerminalDevice open(ToneOutput* tones = nullptr);

@@ -759,7 +759,13 @@ struct NotTerminalCase {
     std::optional<std::string> term;
     bool inputFromNull;
     bool outputToNull;
+    std::string_view message;
 };
+
+constexpr std::string_view notATerminal =
+    "triviast: the game needs an interactive terminal (standard input and output a terminal, TERM set)\r\n";
+constexpr std::string_view dumbTerminal =
+    "triviast: the game needs an interactive terminal (TERM is dumb, which cannot move the cursor)\r\n";
 
 void PrintTo(const NotTerminalCase& c, std::ostream* out) {
     *out << c.name;
@@ -776,21 +782,20 @@ TEST_P(NotATerminalTest, SaysSoInOneLineAndLeavesTheTerminalAlone) {
     PtySession session(demo, options);
     EXPECT_EQ(describeStatus(session.waitForExit()), exitWith(1));
     // The message came through standard error, the terminal still in its usual mode.
-    EXPECT_EQ(session.output,
-              "triviast: the game needs an interactive terminal (standard input and output a terminal, TERM "
-              "set)\r\n");
+    EXPECT_EQ(session.output, c.message);
     EXPECT_EQ(session.sttySettings(), session.initialSettings);
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminal, NotATerminalTest,
-                         ::testing::Values(NotTerminalCase{"TermUnset", std::nullopt, false, false},
-                                           NotTerminalCase{"TermEmpty", "", false, false},
-                                           NotTerminalCase{"TermDumb", "dumb", false, false},
-                                           NotTerminalCase{"InputNotATerminal", "xterm", true, false},
-                                           NotTerminalCase{"OutputNotATerminal", "xterm", false, true}),
-                         [](const ::testing::TestParamInfo<NotTerminalCase>& test) {
-                             return std::string(test.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, NotATerminalTest,
+    ::testing::Values(NotTerminalCase{"TermUnset", std::nullopt, false, false, notATerminal},
+                      NotTerminalCase{"TermEmpty", "", false, false, notATerminal},
+                      NotTerminalCase{"TermDumb", "dumb", false, false, dumbTerminal},
+                      NotTerminalCase{"InputNotATerminal", "xterm", true, false, notATerminal},
+                      NotTerminalCase{"OutputNotATerminal", "xterm", false, true, notATerminal},
+                      // Not a terminal is the first reason, dumb or not.
+                      NotTerminalCase{"DumbAndInputNotATerminal", "dumb", true, false, notATerminal}),
+    [](const ::testing::TestParamInfo<NotTerminalCase>& test) { return std::string(test.param.name); });
 
 struct LineCase {
     const char* name;
