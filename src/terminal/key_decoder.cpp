@@ -348,7 +348,7 @@ void KeyDecoder::ground(unsigned char byte) {
     } else if (byte == '\t') {
         emit(plainKey(KeyKind::Tab));
     } else if (byte < 0x20) {
-        emit(plainKey(KeyKind::Control));
+        emit(controlKey(byte));
     } else if (characterSet_ == CharacterSet::Locale && byte != 0x7F) {
         startMultibyte(byte, false);
     } else if (byte < 0x7F) {

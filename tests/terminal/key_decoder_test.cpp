@@ -394,6 +394,8 @@ TEST(KeyDecoder, AnyByteStreamGivesKeysAndNeverStalls) {
         for (const Key& key : keys) {
             if (key.hasCharacter()) {
                 ASSERT_GE(characterWidth(key.character), 0) << "run " << run;
+            } else if (key.kind == KeyKind::Control) {
+                ASSERT_LT(key.character, 0x20U) << "run " << run;
             } else {
                 ASSERT_EQ(key.character, 0U) << "run " << run;
             }
@@ -405,38 +407,36 @@ TEST(KeyDecoder, AnyByteStreamGivesKeysAndNeverStalls) {
 }
 
 // Locales whose character set is not UTF-8, built with localedef into a folder of
-// the test's own (LOCPATH), so that nothing of the system changes.
+// the test's own (LOCPATH), so that nothing of the system changes; each one when a
+// test first needs it.
 class PrivateLocales : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        char pattern[] = "/tmp/triviast-locales-XXXXXX";
-        if (::mkdtemp(pattern) == nullptr) return;
-        folder() = pattern;
-        for (const auto& [name, source, charmap] : locales()) {
-            const std::string command = "localedef -i " + source + " -f " + charmap + " " + folder() + "/" +
-                                        name + " >/dev/null 2>&1";
-            // localedef warns of gaps in a charmap (status 1) and still writes the locale.
-            [[maybe_unused]] const int status = std::system(command.c_str());
-        }
-        ::setenv("LOCPATH", folder().c_str(), 1);
-    }
     static void TearDownTestSuite() {
         std::setlocale(LC_ALL, "C");
         ::unsetenv("LOCPATH");
         if (!folder().empty()) std::filesystem::remove_all(folder());
+        folder().clear();
     }
     void TearDown() override { std::setlocale(LC_ALL, "C"); }
 
-    struct Locale {
-        std::string name, source, charmap;
-    };
-    static const std::vector<Locale>& locales() {
-        static const std::vector<Locale> all{{"ja_JP.EUC-JP", "ja_JP", "EUC-JP"},
-                                             {"ko_KR.EUC-KR", "ko_KR", "EUC-KR"},
-                                             {"zh_CN.GB18030", "zh_CN", "GB18030"},
-                                             {"ja_JP.SJIS", "ja_JP", "SHIFT_JIS"},
-                                             {"vi_VN.TCVN", "vi_VN", "TCVN5712-1"}};
-        return all;
+    // Builds the locale named as in "ja_JP.EUC-JP" (its source, then its charmap)
+    // and makes it the current one; false when it cannot be made.
+    static bool useLocale(const std::string& name) {
+        if (folder().empty()) {
+            char pattern[] = "/tmp/triviast-locales-XXXXXX";
+            if (::mkdtemp(pattern) == nullptr) return false;
+            folder() = pattern;
+            ::setenv("LOCPATH", folder().c_str(), 1);
+        }
+        const std::size_t dot = name.find('.');
+        if (!std::filesystem::exists(folder() + "/" + name + "/LC_CTYPE")) {
+            const std::string command = "localedef -i " + name.substr(0, dot) + " -f " +
+                                        name.substr(dot + 1) + " " + folder() + "/" + name +
+                                        " >/dev/null 2>&1";
+            // localedef warns of gaps in a charmap (status 1) and still writes the locale.
+            [[maybe_unused]] const int status = std::system(command.c_str());
+        }
+        return std::setlocale(LC_ALL, name.c_str()) != nullptr;
     }
     static std::string& folder() {
         static std::string path;
@@ -461,7 +461,7 @@ void PrintTo(const LocaleCase& c, std::ostream* out) {
 // are the same.
 TEST_P(LocaleDecoding, ACutCharacterIsOneBrokenPieceAndTheByteAfterItStartsTheNextKey) {
     const LocaleCase& c = GetParam();
-    ASSERT_NE(std::setlocale(LC_ALL, c.locale), nullptr) << "localedef made no " << c.locale;
+    ASSERT_TRUE(useLocale(c.locale)) << "localedef made no " << c.locale;
     KeyDecoder together;
     together.setCharacterSet(CharacterSet::Locale);
     EXPECT_EQ(describe(decode(c.input, together)), describe(c.keys)) << "in one write";
@@ -502,22 +502,24 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"\x94\x39\xFC\x36"
                      "A"}},
                    {unprintable, ch('A')}},
-        LocaleCase{"ShiftJisWhole", "ja_JP.SJIS", {{"\x82\xA0"}}, {ch(U'\u3042')}},
+        LocaleCase{"ShiftJisWhole", "ja_JP.SHIFT_JIS", {{"\x82\xA0"}}, {ch(U'\u3042')}},
         LocaleCase{
-            "ShiftJisUnassignedPair", "ja_JP.SJIS", {{"AB\x82Z"}}, {ch('A'), ch('B'), invalid, ch('Z')}},
+            "ShiftJisUnassignedPair", "ja_JP.SHIFT_JIS", {{"AB\x82Z"}}, {ch('A'), ch('B'), invalid, ch('Z')}},
         // Its own yen sign where ASCII has the backslash.
-        LocaleCase{"ShiftJisYen", "ja_JP.SJIS", {{"\x5C"}, {"", timeout}}, {ch(U'\u00A5')}},
+        LocaleCase{"ShiftJisYen", "ja_JP.SHIFT_JIS", {{"\x5C"}, {"", timeout}}, {ch(U'\u00A5')}},
         // A letter that may take a tone mark is given once the next byte shows
         // whether one follows, or the timeout passes.
         LocaleCase{"TcvnToneLetters",
-                   "vi_VN.TCVN",
+                   "vi_VN.TCVN5712-1",
                    {{"A\xB8"
                      "B\r"}},
                    {ch('A'), ch(U'\u00E1'), ch('B'), enter}},
-        LocaleCase{
-            "TcvnLastLetterByTheTimeout", "vi_VN.TCVN", {{"A\xB8"}, {"", timeout}}, {ch('A'), ch(U'\u00E1')}},
-        LocaleCase{"TcvnLetterAndCombiningMark", "vi_VN.TCVN", {{"A\xB0\r"}}, {ch(U'\u00C0'), enter}},
-        LocaleCase{"TcvnLetterThenAnArrow", "vi_VN.TCVN", {{"a\x1B[D"}}, {ch('a'), left}}),
+        LocaleCase{"TcvnLastLetterByTheTimeout",
+                   "vi_VN.TCVN5712-1",
+                   {{"A\xB8"}, {"", timeout}},
+                   {ch('A'), ch(U'\u00E1')}},
+        LocaleCase{"TcvnLetterAndCombiningMark", "vi_VN.TCVN5712-1", {{"A\xB0\r"}}, {ch(U'\u00C0'), enter}},
+        LocaleCase{"TcvnLetterThenAnArrow", "vi_VN.TCVN5712-1", {{"a\x1B[D"}}, {ch('a'), left}}),
     [](const ::testing::TestParamInfo<LocaleCase>& test) { return std::string(test.param.name); });
 
 // The test console types through the same decoder, so a game test can press an
