@@ -72,6 +72,21 @@ TEST_F(BetweenGames, PlayAgainRefusalPutsTheKeyInColumn28AndWaitsAt68) {
     EXPECT_EQ(trimmedRow(atKey(2), 10), "                       DO YOU WISH TO PLAY ANOTHER GAME?");
 }
 
+TEST_F(BetweenGames, PlayAgainNamesARefusedLetterUpperCasedWhateverItsScript) {
+    w.device.pushKey(characterKey(U'\u00FF'));  // ÿ, whose capital is outside Latin-1
+    w.device.pushKey(characterKey(U'\uFF59'));  // a full-width y is not Y
+    type("y");
+    askPlayAgain(console, state);
+    EXPECT_EQ(state.replayAnswer, 'Y');
+    ASSERT_EQ(keysRead(), 3U);
+    EXPECT_EQ(trimmedRow(atKey(1), 12),
+              "                 SELECTION \u0178 IS INVALID.  PLEASE TYPE `Y` OR `N` :");
+    EXPECT_EQ(cursorOf(atKey(1)), (Cursor{68, 12}));
+    EXPECT_EQ(trimmedRow(atKey(2), 12),
+              "                 SELECTION \uFF39 IS INVALID.  PLEASE TYPE `Y` OR `N` :");
+    EXPECT_EQ(cursorOf(atKey(2)), (Cursor{69, 12}));
+}
+
 TEST_F(BetweenGames, SamePlayersKeepTheirNamesAndStartFromZero) {
     type("y");
     askSamePlayers(console, state);

@@ -138,6 +138,17 @@ TEST_P(CategoryBoardRefusal, ReplacesThePromptAndWaitsAt56) {
 INSTANTIATE_TEST_SUITE_P(Keys, CategoryBoardRefusal, ::testing::ValuesIn(boardRefusals),
                          [](const auto& param) { return std::string(param.param.name); });
 
+TEST_F(CategoryBoard, AWideKeyIsNamedWholeAndTheRefusalAndCursorMoveWithIt) {
+    w.device.pushKey(characterKey(U'\u4E2D'));
+    type("1");
+    showCategoryBoard(console, state);
+    ASSERT_EQ(keysRead(), 2U);
+    const Screen& shown = atKey(1);
+    EXPECT_EQ(trimmedRow(shown, 22), "     SELECTION \u4E2D IS INVALID.  PLEASE ENTER 1, 2, OR 3.");
+    EXPECT_EQ(shown.at(17, 22).character, wideTail);
+    EXPECT_EQ(cursorOf(shown), (Cursor{57, 22}));
+}
+
 TEST_F(CategoryBoard, EachFurtherRefusalRewritesRow22WithThatKey) {
     type("7x 1");
     showCategoryBoard(console, state);

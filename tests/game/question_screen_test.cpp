@@ -158,6 +158,10 @@ const AnswerRefusal answerRefusals[] = {
     {"enter", plainKey(KeyKind::Enter), " "},
     {"escape", plainKey(KeyKind::Escape), " "},
     {"backspace", plainKey(KeyKind::Backspace), " "},
+    // Upper-cased by the locale's case mapping, whatever the script.
+    {"lowerEAcute", characterKey(U'\u00E9'), "\u00C9"},
+    {"lowerOmega", characterKey(U'\u03C9'), "\u03A9"},
+    {"cyrillic", characterKey(U'\u0436'), "\u0416"},
 };
 
 class QuestionRefusal : public QuestionScreen, public ::testing::WithParamInterface<AnswerRefusal> {};
@@ -179,6 +183,31 @@ TEST_P(QuestionRefusal, NamesTheKeyUpperCasedAndWaitsAt61) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, QuestionRefusal, ::testing::ValuesIn(answerRefusals),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// A key two columns wide is shown whole, and the refusal and the cursor after it
+// move one column right.
+TEST_F(QuestionScreen, AWideKeyIsNamedWholeAndTheRefusalMovesWithIt) {
+    const struct {
+        char32_t key;
+        const char* shown;
+    } cases[] = {{U'\u4E2D', "\u4E2D"}, {U'\U0001F600', "\U0001F600"}, {U'\uFF41', "\uFF21"}};
+    for (const auto& c : cases) {
+        w.device.pushKey(characterKey(c.key));
+    }
+    type("c ");
+    askQuestion(console, state);
+    ASSERT_EQ(keysRead(), 5U);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Screen& refused = atKey(i + 1);
+        EXPECT_EQ(trimmedRow(refused, 22), std::string("         SELECTION ") + cases[i].shown +
+                                               " IS INVALID.  PLEASE CHOOSE A, B, OR C.")
+            << i;
+        EXPECT_EQ(refused.at(20, 22).character, cases[i].key == U'\uFF41' ? U'\uFF21' : cases[i].key) << i;
+        EXPECT_EQ(refused.at(21, 22).character, wideTail) << i;
+        EXPECT_EQ(textAt(refused, 23, 22, 11), "IS INVALID.") << i;
+        EXPECT_EQ(cursorOf(refused), (Cursor{62, 22})) << i;
+    }
+}
 
 TEST_F(QuestionScreen, BlankExplanationLinesLeaveTheirRowsBlank) {
     state.question.explain2 = "";

@@ -149,6 +149,44 @@ TEST_P(PlayerNames, StoresTheLineAsTypedCutToThirty) {
 INSTANTIATE_TEST_SUITE_P(Lines, PlayerNames, ::testing::ValuesIn(nameCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// Thirty columns of the longest cells a name can have are stored whole: the turn
+// screen's header and prompt and the final standings show what the echo showed.
+TEST_F(SetupScreens, ANameOfTheLongestCellsIsShownEverywhereAsItWasEchoed) {
+    const std::string cells[] = {
+        "\u0E01\u0E35\u0E48",              // Thai: a letter, a vowel and a tone mark, 9 bytes
+        "\U0001D400\U000E0100\U000E0101",  // a letter with two variation selectors, 12 bytes
+    };
+    for (const std::string& cell : cells) {
+        std::string thirty;
+        for (int i = 0; i < 30; ++i) thirty += cell;
+        type(thirty + cell + "\r");
+        askPlayerName(console, state, 1);
+        const std::string echo = now().rowText(12).substr(17, thirty.size());
+        EXPECT_EQ(echo, thirty);
+        EXPECT_EQ(state.playerNames[1].view(), echo);
+
+        state.playerCount = 1;
+        state.currentPlayer = 1;
+        state.scores[1] = 170;
+        state.roundNumber = 1;
+        state.offer.numbers = {{12, 305, 377}};
+        state.offer.codes = {{'a', 'k', 'j'}};
+        state.offer.points = {{5, 25, 10}};
+        setBoxLabels(state.offer.codes, state.boxLabels);
+        type("1");
+        showCategoryBoard(console, state);
+        const Screen& turn = w.device.atKeys.back();
+        EXPECT_EQ(trimmedRow(turn, 3).substr(0, 16 + thirty.size()), "     PLAYER 1 : " + thirty);
+        EXPECT_EQ(trimmedRow(turn, 22), "     " + thirty + ", PLEASE CHOOSE CATEGORY 1, 2, OR 3.");
+        EXPECT_EQ(cursorOf(turn), (Cursor{73, 22}));
+
+        state.soundSetting = 'N';
+        type(" ");
+        showFinalStandings(console, state);
+        EXPECT_EQ(trimmedRow(now(), 7), thirty + ", WITH 170 POINTS YOU ARE AN EXCEPTIONAL TRIVIAST!");
+    }
+}
+
 struct PlayerColourCase {
     int player;
     const char* colours;  // rows 10 and 12 in the player's colour, as hex digits

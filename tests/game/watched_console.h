@@ -65,7 +65,8 @@ struct Piece {
 };
 // A row built from texts placed at their columns, blank between them.
 std::string placed(std::initializer_list<Piece> pieces);
-// The colour row of a text written all in one colour (hex digit).
+// The colour row of a text written all in one colour (hex digit), its characters
+// one column each.
 std::string painted(std::string_view text, char colour);
 
 struct Cursor {
