@@ -20,6 +20,9 @@
 // (ToneOutput::closeAtOnce), and every way out, the normal end too, is over within
 // exitLimitMilliseconds of its start; past that the terminal is given back from
 // a timer and the program ends there, with the status it was leaving with.
+// Nor does one wait on the terminal: when its output is stopped (Ctrl-S, Scroll
+// Lock) what waits for it is dropped and its output started again, the prompt
+// then below the screen it shows.
 //
 // Ctrl-Z suspends with the terminal given back; after fg the screen is drawn anew.
 // A SIGCONT that comes hard on the heels of the SIGTSTP, before the stop took
