@@ -201,11 +201,16 @@ def intro_screen():
     return e.put(27, 20, "Press any key to continue.", LIGHT_GREEN).at(54, 20)
 
 
+def shift(rejected):
+    """How far a refused key moves what follows it on its row: a wide key one column."""
+    return max(columns(rejected), 1) - 1
+
+
 def count_screen(rejected=None):
     e = titled().put(18, 10, "HOW MANY PLAYERS OR TEAMS ARE PLAYING TODAY?", LIGHT_GREEN)
     if rejected is None:
         return e.put(25, 12, "PLEASE CHOOSE 1, 2, 3, OR 4.", LIGHT_GREEN).at(54, 12)
-    e.put(29, 12, "SELECTION " + rejected, LIGHT_GREEN).put(41, 12, "IS INVALID.", LIGHT_GREEN)
+    e.put(29, 12, "SELECTION " + rejected, LIGHT_GREEN).put(41 + shift(rejected), 12, "IS INVALID.", LIGHT_GREEN)
     return e.put(25, 14, "PLEASE CHOOSE 1, 2, 3, OR 4.", LIGHT_GREEN).at(54, 14)
 
 
@@ -219,7 +224,7 @@ def sound_screen(rejected=None):
     e = titled().put(20, 10, "DO YOU WANT THE GAME TO MAKE ANY SOUND?", LIGHT_GREEN)
     if rejected is None:
         return e.put(21, 12, "PLEASE PRESS Y FOR YES OR N FOR NO.", LIGHT_GREEN).at(57, 12)
-    e.put(29, 12, "SELECTION " + rejected, LIGHT_GREEN).put(41, 12, "IS INVALID.", LIGHT_GREEN)
+    e.put(29, 12, "SELECTION " + rejected, LIGHT_GREEN).put(41 + shift(rejected), 12, "IS INVALID.", LIGHT_GREEN)
     return e.put(29, 14, "PLEASE PRESS Y OR N.", LIGHT_GREEN).at(50, 14)
 
 
@@ -249,8 +254,9 @@ def board_screen(player, name, score, round_number, boxes, rejected=None):
         e.put(POINTS_COLUMNS[box], 16, str(points), POINTS_COLOURS[points])
     if rejected is None:
         return e.put(6, 22, name + ", PLEASE CHOOSE CATEGORY 1, 2, OR 3.", colour).at(43 + columns(name), 22)
-    e.put(6, 22, "SELECTION " + rejected, colour).put(17, 22, " IS INVALID.  PLEASE ENTER 1, 2, OR 3.", colour)
-    return e.at(56, 22)
+    e.put(6, 22, "SELECTION " + rejected, colour)
+    e.put(17 + shift(rejected), 22, " IS INVALID.  PLEASE ENTER 1, 2, OR 3.", colour)
+    return e.at(56 + shift(rejected), 22)
 
 
 def question_screen(player, name, score, points, question, rejected=None):
@@ -263,8 +269,9 @@ def question_screen(player, name, score, points, question, rejected=None):
         e.put(10, 10 + i, "   %s.  %s" % ("ABC"[i], choice), colour)
     if rejected is None:
         return e.put(10, 22, "PLEASE SELECT ANSWER A, B, OR C.", colour).at(43, 22)
-    e.put(10, 22, "SELECTION " + rejected, colour).put(22, 22, "IS INVALID.  PLEASE CHOOSE A, B, OR C.", colour)
-    return e.at(61, 22)
+    e.put(10, 22, "SELECTION " + rejected, colour)
+    e.put(22 + shift(rejected), 22, "IS INVALID.  PLEASE CHOOSE A, B, OR C.", colour)
+    return e.at(61 + shift(rejected), 22)
 
 
 def verdict_screen(player, name, score, points, question, given, right, explanations):
@@ -315,7 +322,8 @@ def again_screen(rejected=None):
     if rejected is None:
         return e.put(28, 12, "PLEASE TYPE `Y` OR `N` :", LIGHT_GREEN).at(53, 12)
     e.put(15, 12, "   SELECTION " + rejected, LIGHT_GREEN)
-    return e.put(30, 12, "IS INVALID.  PLEASE TYPE `Y` OR `N` :", LIGHT_GREEN).at(68, 12)
+    e.put(30 + shift(rejected), 12, "IS INVALID.  PLEASE TYPE `Y` OR `N` :", LIGHT_GREEN)
+    return e.at(68 + shift(rejected), 12)
 
 
 def same_screen(rejected=None):
@@ -323,7 +331,8 @@ def same_screen(rejected=None):
     if rejected is None:
         return e.put(28, 12, "PLEASE TYPE `Y` OR `N` :", LIGHT_GREEN).at(53, 12)
     e.put(15, 12, "SELECTION " + rejected, LIGHT_GREEN)
-    return e.put(30, 12, "IS INVALID.  PLEASE TYPE `Y` OR `N` :", LIGHT_GREEN).at(65, 12)
+    e.put(30 + shift(rejected), 12, "IS INVALID.  PLEASE TYPE `Y` OR `N` :", LIGHT_GREEN)
+    return e.at(65 + shift(rejected), 12)
 
 
 def closing_notice_differences(screen):
