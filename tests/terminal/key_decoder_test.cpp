@@ -423,8 +423,9 @@ protected:
     // and makes it the current one; false when it cannot be made.
     static bool useLocale(const std::string& name) {
         if (folder().empty()) {
-            char pattern[] = "/tmp/triviast-locales-XXXXXX";
-            if (::mkdtemp(pattern) == nullptr) return false;
+            std::string pattern =
+                (std::filesystem::temp_directory_path() / "triviast-locales-XXXXXX").string();
+            if (::mkdtemp(pattern.data()) == nullptr) return false;
             folder() = pattern;
             ::setenv("LOCPATH", folder().c_str(), 1);
         }
