@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cwchar>
+#include <cwctype>
 #include <vector>
 
 namespace triviast {
@@ -254,13 +255,19 @@ constexpr bool isRegionalIndicator(char32_t c) {
 constexpr bool isEmojiModifier(char32_t c) {
     return c >= 0x1F3FB && c <= 0x1F3FF;
 }
+// A vowel sign or other mark that takes a cell of its own (Devanagari's ा): the C
+// library's locale data counts it among the combining characters.
+bool isSpacingMark(char32_t c) {
+    static const std::wctype_t combining = std::wctype("combining");
+    return combining != 0 && std::iswctype(static_cast<std::wint_t>(c), combining) != 0;
+}
 
 }  // namespace
 
 std::string Console::readLine(int maxColumns) {
     // Each character kept, with its marks. One the player sees joined to the one
     // before it (the second regional indicator of a flag, a skin tone after its
-    // emoji) goes with it on Backspace.
+    // emoji, a vowel sign after its letter) goes with it on Backspace.
     struct Kept {
         std::size_t start;  // byte offset in the line
         int columns;
@@ -328,8 +335,9 @@ std::string Console::readLine(int maxColumns) {
             appendUtf8(line, key.character);
             continue;
         }
-        const bool joined = (!kept.empty() && isEmojiModifier(key.character)) ||
-                            (isRegionalIndicator(key.character) && flagHalves % 2 == 1);
+        const bool joined =
+            (!kept.empty() && (isEmojiModifier(key.character) || isSpacingMark(key.character))) ||
+            (isRegionalIndicator(key.character) && flagHalves % 2 == 1);
         lastKept = false;
         if (used + width > std::max(maxColumns, 0) || screen_.cursorColumn + width - 1 > screenColumns)
             continue;

@@ -48,10 +48,9 @@ public:
     // they fit in maxColumns columns (a wide one takes two) and the echo stays within
     // column 80; a combining mark is kept on the character typed just before it
     // when that was kept, never alone. Backspace removes the last character as the
-    // player sees it: with its marks, a flag's two regional indicators together,
-    // an emoji with its skin tone; Ctrl-U removes the whole line and Ctrl-W the
-    // last word with the blanks after it, as in a shell; Enter ends. Returns UTF-8
-    // text.
+    // player sees it: with its marks (those that take a cell of their own too), a
+    // flag's two regional indicators together, an emoji with its skin tone; Ctrl-U removes the whole line and
+    // Ctrl-W the last word with the blanks after it, as in a shell; Enter ends. Returns UTF-8 text.
     std::string readLine(int maxColumns);
 
     void startTone(int frequency);

@@ -279,6 +279,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "a"},
         LineCase{"BackspaceRemovesAnEmojiWithItsVariationSelector", 18,
                  keysOf("a\xE2\x9D\xA4\xEF\xB8\x8F\x7F\r"), "a", "a"},
+        // Devanagari ki and ka with its vowel sign aa, which takes a cell of its own.
+        LineCase{"BackspaceRemovesALetterWithItsSpacingVowelSign", 18,
+                 keysOf("\xE0\xA4\x95\xE0\xA4\xBF\xE0\xA4\x95\xE0\xA4\xBE\x7F\r"), "\xE0\xA4\x95\xE0\xA4\xBF",
+                 "\xE0\xA4\x95\xE0\xA4\xBF"},
         LineCase{"CtrlUClearsTheLine", 18,
                  keysOf("Ann Lee\x15"
                         "Bo\r"),
