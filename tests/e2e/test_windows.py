@@ -124,30 +124,41 @@ class Windows(game.GameTest):
 
     def test_a_key_in_the_same_moment_as_a_resize_never_leaves_the_game_waiting(self):
         # The window made too small and a key sent in one tmux command: the key
-        # comes in the same wake-up as the resize. The game must still show the
-        # notice for the next resize and the screen for the one after, every time.
+        # may come in the same wake-up as the resize, and every other time it is
+        # made to, the game stopped meanwhile. The game then takes the key while
+        # the notice shows; it must not go on to wait for it again. So the next
+        # resizes, with no key to wake it, must each be drawn: every time.
         self.start()
         pid = self.program_pid()
+        count_question = "HOW MANY PLAYERS OR TEAMS ARE PLAYING TODAY?"
         self.term.wait_for(lambda s: "Press any key to continue." in s.row(20), "the intro")
         self.term.type(" ")
-        self.term.wait_for(lambda s: s.row(10).strip() == "HOW MANY PLAYERS OR TEAMS ARE PLAYING TODAY?",
-                           "the player count screen")
+        self.term.wait_for(lambda s: s.row(10).strip() == count_question, "the player count screen")
         for trial in range(200):
-            key = "qx"[trial % 2]
+            held = trial % 2 == 1
+            if held:
+                os.kill(pid, signal.SIGSTOP)
+                terminal.wait_until(lambda: terminal.read_stat(pid)["state"] == "T", terminal.DEADLINE)
             self.term.tmux("resize-window", "-t", "game", "-x", "60", "-y", "20", ";",
-                           "send-keys", "-t", "game", "-l", key)
+                           "send-keys", "-t", "game", "-l", "qx"[trial % 2])
+            if held:
+                time.sleep(0.01)  # for tmux to hand the key to the terminal
+                os.kill(pid, signal.SIGCONT)
             self.term.wait_for(notice_shown(60, 20), "the notice, trial %d" % trial)
+            # Larger: drawn in the middle, two rows down and ten columns in.
+            self.term.resize(100, 30)
+            self.term.wait_for(lambda s: s.width == 100 and s.row(12) == " " * 27 + count_question,
+                               "the player count screen in the middle of 100x30, trial %d" % trial)
             self.term.resize(80, 25)
-            self.term.wait_for(lambda s: s.width == 80 and s.height == 25 and
-                               s.row(10).strip() == "HOW MANY PLAYERS OR TEAMS ARE PLAYING TODAY?",
-                               "the player count screen again, trial %d" % trial)
+            self.term.wait_for(lambda s: s.width == 80 and s.row(10).strip() == count_question and
+                               not s.row(12).startswith(" " * 27 + "HOW"),
+                               "the player count screen at 80x25, trial %d" % trial)
         # And a Ctrl-Z still stops it, and fg brings it back.
         self.term.keys("C-z")
         if not terminal.wait_until(lambda: terminal.read_stat(pid)["state"] == "T", terminal.DEADLINE):
             raise AssertionError("Ctrl-Z did not stop the game")
         os.killpg(os.getpgid(pid), signal.SIGCONT)
-        self.term.wait_for(lambda s: s.row(10).strip() == "HOW MANY PLAYERS OR TEAMS ARE PLAYING TODAY?",
-                           "the player count screen after fg")
+        self.term.wait_for(lambda s: s.row(10).strip() == count_question, "the player count screen after fg")
         self.term.type("1")
         self.term.wait_for(lambda s: "PRESS ENTER OR RETURN." in s.row(10), "the name screen")
 
