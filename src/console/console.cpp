@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cwchar>
+#include <cwctype>
 #include <vector>
 
 namespace triviast {
@@ -204,9 +205,18 @@ void Console::writeChar(char32_t character) {
     putCell(character);
 }
 
-void Console::writeKey(const Key& key) {
-    // One cell whatever was pressed, so that the text after it stays in its columns.
-    putCell(key.hasCharacter() && characterWidth(key.character) == 1 ? key.character : U' ');
+int Console::writeKey(const Key& key) {
+    const int width = key.hasCharacter() ? characterWidth(key.character) : -1;
+    if (width > 0) {
+        const int column = screen_.cursorColumn;
+        putCell(key.character);
+        return screen_.cursorColumn > column ? width : 0;
+    }
+    // A mark alone goes on a blank of its own, as a terminal shows it.
+    putCell(U' ');
+    if (width == 0) addMark(key.character);
+    lastWritten_ = nullptr;
+    return 1;
 }
 
 void Console::writeNumber(std::int16_t number) {
@@ -234,33 +244,76 @@ Key Console::readKey() {
     return device_.nextKey();
 }
 
+namespace {
+
+constexpr unsigned char clearLineByte = 0x15;  // Ctrl-U
+constexpr unsigned char eraseWordByte = 0x17;  // Ctrl-W
+
+constexpr bool isRegionalIndicator(char32_t c) {
+    return c >= 0x1F1E6 && c <= 0x1F1FF;
+}
+constexpr bool isEmojiModifier(char32_t c) {
+    return c >= 0x1F3FB && c <= 0x1F3FF;
+}
+// A vowel sign or other mark that takes a cell of its own (Devanagari's ा): the C
+// library's locale data counts it among the combining characters.
+bool isSpacingMark(char32_t c) {
+    static const std::wctype_t combining = std::wctype("combining");
+    return combining != 0 && std::iswctype(static_cast<std::wint_t>(c), combining) != 0;
+}
+
+}  // namespace
+
 std::string Console::readLine(int maxColumns) {
+    // Each character kept, with its marks. One the player sees joined to the one
+    // before it (the second regional indicator of a flag, a skin tone after its
+    // emoji, a vowel sign after its letter) goes with it on Backspace.
     struct Kept {
         std::size_t start;  // byte offset in the line
         int columns;
         int marks;
+        char32_t character;
+        bool joined;
     };
     std::string line;
-    std::vector<Kept> kept;  // each character kept, with its marks, for Backspace
+    std::vector<Kept> kept;
     int used = 0;
     bool lastKept = false;  // the last key was a character kept: a mark may go on it
-    for (;;) {
-        present();
-        const Key key = device_.nextKey();
-        if (key.kind == KeyKind::Enter) return line;
-        if (key.kind == KeyKind::Backspace) {
-            if (kept.empty()) continue;
+    int flagHalves = 0;     // regional indicators in a row at the end of the line
+    const auto removeLast = [&] {
+        for (bool joined = true; joined && !kept.empty();) {
             const Kept last = kept.back();
             kept.pop_back();
+            joined = last.joined;
             line.resize(last.start);
             used -= last.columns;
             screen_.cursorColumn -= last.columns;
             for (int column = screen_.cursorColumn; column < screen_.cursorColumn + last.columns; ++column)
                 screen_.at(column, screen_.cursorRow) =
                     Cell{U' ', screen_.textColour, screen_.backgroundColour};
-            lastWritten_ = nullptr;
-            lastKept = false;
-            changed_ = true;
+        }
+        flagHalves = 0;
+        for (auto k = kept.rbegin(); k != kept.rend() && isRegionalIndicator(k->character); ++k) ++flagHalves;
+        lastWritten_ = nullptr;
+        lastKept = false;
+        changed_ = true;
+    };
+    for (;;) {
+        present();
+        const Key key = device_.nextKey();
+        if (key.kind == KeyKind::Enter) return line;
+        if (key.kind == KeyKind::Backspace) {
+            removeLast();
+            continue;
+        }
+        if (key.kind == KeyKind::Control && key.character == clearLineByte) {
+            while (!kept.empty()) removeLast();
+            continue;
+        }
+        if (key.kind == KeyKind::Control && key.character == eraseWordByte) {
+            // As a shell does: the blanks before the cursor, then the word before them.
+            while (!kept.empty() && kept.back().character == U' ') removeLast();
+            while (!kept.empty() && kept.back().character != U' ') removeLast();
             continue;
         }
         if (!key.hasCharacter()) {
@@ -282,13 +335,17 @@ std::string Console::readLine(int maxColumns) {
             appendUtf8(line, key.character);
             continue;
         }
+        const bool joined =
+            (!kept.empty() && (isEmojiModifier(key.character) || isSpacingMark(key.character))) ||
+            (isRegionalIndicator(key.character) && flagHalves % 2 == 1);
         lastKept = false;
         if (used + width > std::max(maxColumns, 0) || screen_.cursorColumn + width - 1 > screenColumns)
             continue;
         const std::size_t start = line.size();
         if (!putCell(key.character)) continue;
         lastKept = true;
-        kept.push_back({start, width, 0});
+        kept.push_back({start, width, 0, key.character, joined});
+        flagHalves = isRegionalIndicator(key.character) ? flagHalves + 1 : 0;
         used += width;
         appendUtf8(line, key.character);
     }

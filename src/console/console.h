@@ -33,9 +33,11 @@ public:
     // cells (a control, a broken piece of UTF-8) shows as a blank.
     void writeText(std::string_view text);
     void writeChar(char32_t character);
-    // Shows a key in one cell: its character, or a blank for a key without one or
-    // with a character that does not take exactly one column.
-    void writeKey(const Key& key);
+    // Shows a key: its character in the columns it takes (a wide one two, a mark
+    // on a blank of its own), or a blank for a key without one or with one that
+    // cannot be shown in cells. Returns the columns it took: 1 or 2 (0 when a wide
+    // character did not fit before column 80).
+    int writeKey(const Key& key);
     void writeNumber(std::int16_t number);
     // Cursor to column 1 of the next row; on row 25 it stays on row 25 (no scroll).
     void endLine();
@@ -45,9 +47,10 @@ public:
     // An edited line with echo at the cursor: printable characters are kept while
     // they fit in maxColumns columns (a wide one takes two) and the echo stays within
     // column 80; a combining mark is kept on the character typed just before it
-    // when that was kept, never alone;
-    // Backspace removes the last character with its marks; Enter ends. Returns UTF-8
-    // text.
+    // when that was kept, never alone. Backspace removes the last character as the
+    // player sees it: with its marks (those that take a cell of their own too), a
+    // flag's two regional indicators together, an emoji with its skin tone; Ctrl-U removes the whole line and
+    // Ctrl-W the last word with the blanks after it, as in a shell; Enter ends. Returns UTF-8 text.
     std::string readLine(int maxColumns);
 
     void startTone(int frequency);

@@ -3,7 +3,8 @@
 // the characters that fit in Width columns: every fixed-width field of the game is
 // one of these. The text is UTF-8; a character takes the columns characterWidth
 // gives it (a wide one two, a combining mark none), so a typed name of 30 columns
-// fits in any script.
+// fits in any script, whatever its characters' bytes: the store holds Width
+// columns of the longest character with as many marks as a cell keeps.
 
 #include <array>
 #include <cstddef>
@@ -15,6 +16,11 @@
 #include "console/screen.h"
 
 namespace triviast {
+
+// Four bytes of UTF-8 for a character one column wide and for each mark on it.
+constexpr std::size_t bytesFor(std::size_t columns) {
+    return columns * 4 * (1 + marksPerCell);
+}
 
 template <std::size_t Width>
 class FixedText {
@@ -77,8 +83,7 @@ private:
         return columns < 0 ? 1 : columns;
     }
 
-    // Room for Width columns of characters with their combining marks.
-    std::array<char, Width * 6> bytes_{};
+    std::array<char, bytesFor(Width)> bytes_{};
     std::uint16_t size_ = 0;
     std::uint16_t count_ = 0;
 };
@@ -88,7 +93,7 @@ template <std::size_t Width, typename... Pieces>
 constexpr FixedText<Width> joinText(const Pieces&... pieces) {
     // Joined in a fixed buffer: it holds the first Width characters of any join,
     // and needs no constexpr std::string, which not every standard library has.
-    std::array<char, Width * 6> joined{};  // as much as a FixedText<Width> can hold
+    std::array<char, bytesFor(Width)> joined{};  // as much as a FixedText<Width> can hold
     std::size_t size = 0;
     const auto append = [&](std::string_view piece) {
         for (const char byte : piece) {

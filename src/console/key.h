@@ -12,7 +12,7 @@ enum class KeyKind : std::uint8_t {
     Backspace,  // DEL (0x7F) or BS (0x08)
     Tab,
     Escape,       // a lone Esc
-    Control,      // any other control byte
+    Control,      // any other control byte, in `character` (Ctrl-U is 0x15)
     Special,      // a whole escape sequence: arrows, function keys, Alt with a key, paste markers
     Unprintable,  // a valid character that cannot be shown in cells (a control, a format character)
     Invalid,      // a byte that is not valid UTF-8
@@ -20,7 +20,7 @@ enum class KeyKind : std::uint8_t {
 
 struct Key {
     KeyKind kind = KeyKind::Invalid;
-    char32_t character = 0;  // set only for KeyKind::Character
+    char32_t character = 0;  // for KeyKind::Character, and a Control key's byte; 0 for any other
 
     [[nodiscard]] constexpr bool hasCharacter() const { return kind == KeyKind::Character; }
     friend constexpr bool operator==(const Key&, const Key&) = default;
@@ -31,6 +31,9 @@ constexpr Key characterKey(char32_t c) {
 }
 constexpr Key plainKey(KeyKind kind) {
     return Key{kind, 0};
+}
+constexpr Key controlKey(unsigned char byte) {
+    return Key{KeyKind::Control, byte};
 }
 
 // Upper case for the keys the game accepts as letters; other characters pass unchanged.

@@ -1,5 +1,6 @@
 #include "game/screen_text.h"
 
+#include <algorithm>
 #include <array>
 
 namespace triviast {
@@ -68,11 +69,11 @@ char32_t readChoice(Console& console, const ChoiceLayout& layout) {
         console.clearToLineEnd();
         console.moveCursor(layout.selectionColumn, layout.row);
         console.writeText(layout.selection);
-        console.writeKey(key);
+        const int shift = std::max(console.writeKey(key), 1) - 1;
         console.endLine();
-        writeLineAt(console, layout.refusalColumn, layout.row, layout.refusal);
+        writeLineAt(console, layout.refusalColumn + shift, layout.row, layout.refusal);
         if (!layout.again.empty()) writeLineAt(console, layout.againColumn, layout.againRow, layout.again);
-        console.moveCursor(layout.keyColumn, layout.keyRow);
+        console.moveCursor(layout.keyColumn + (layout.keyRow == layout.row ? shift : 0), layout.keyRow);
         key = readKeyFor(console, layout);
     }
     return key.character;

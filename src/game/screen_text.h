@@ -1,6 +1,7 @@
 #pragma once
 // Small writing steps every screen of the game shares.
 
+#include <cwctype>
 #include <string_view>
 
 #include "console/console.h"
@@ -26,9 +27,11 @@ inline void startScreen(Console& console, const GameState& state) {
     writeLine(console, state.titleLine.view());
 }
 
-// The key with its letter upper-cased, for the screens that take letters.
+// The key with its letter upper-cased, for the screens that take letters: by the
+// C library's case mapping for the locale, so that a refused é shows as É.
 inline Key upperCaseKey(Key key) {
-    if (key.hasCharacter()) key.character = upperCase(key.character);
+    if (key.hasCharacter())
+        key.character = static_cast<char32_t>(std::towupper(static_cast<std::wint_t>(key.character)));
     return key;
 }
 
@@ -68,7 +71,8 @@ struct ChoiceLayout {
 
 // One row per screen, the fields in the order above. Each refusal lines up in its
 // own way; the blank after SELECTION is the key's cell when the key has no
-// character.
+// character. A key two columns wide moves what follows it on its row one column
+// to the right.
 // clang-format off
 inline constexpr ChoiceLayout playerCountChoice {U"1234", false, 12, 25, 29, "SELECTION ",    41, "IS INVALID.",                            25, 14, "PLEASE CHOOSE 1, 2, 3, OR 4.", 54, 14};
 inline constexpr ChoiceLayout soundChoice       {U"YN",   true,  12,  1, 29, "SELECTION ",    41, "IS INVALID.",                            29, 14, "PLEASE PRESS Y OR N.",         50, 14};

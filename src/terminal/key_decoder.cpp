@@ -86,9 +86,11 @@ void KeyDecoder::complete() {
             emit(plainKey(KeyKind::Special));
             break;
         case State::Utf8:
-        case State::Multibyte:
             emit(plainKey(alt_ ? KeyKind::Special : KeyKind::Invalid));
             break;
+        case State::Multibyte:
+            endMultibyte();
+            return;
     }
     state_ = State::Ground;
     alt_ = false;
@@ -99,34 +101,133 @@ void KeyDecoder::setCharacterSet(CharacterSet set) {
     multibyte_ = std::mbstate_t{};
 }
 
+namespace {
+
+constexpr std::size_t incomplete = static_cast<std::size_t>(-2);
+constexpr std::size_t invalid = static_cast<std::size_t>(-1);
+
+// Whether some character of the locale's set starts with these bytes and goes on
+// past them. The C library may take bytes that cannot continue a character and
+// tell only later (GB18030's four-byte form), so this asks it of every next byte.
+bool startsLongerCharacter(const unsigned char* bytes, std::size_t count) {
+    std::mbstate_t state{};
+    for (std::size_t i = 0; i < count; ++i) {
+        const char piece = static_cast<char>(bytes[i]);
+        if (std::mbrtowc(nullptr, &piece, 1, &state) != incomplete) return false;
+    }
+    for (int next = 1; next < 256; ++next) {
+        std::mbstate_t probe = state;
+        const char piece = static_cast<char>(next);
+        if (std::mbrtowc(nullptr, &piece, 1, &probe) != invalid) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void KeyDecoder::startMultibyte(unsigned char byte, bool alt) {
     state_ = State::Multibyte;
     alt_ = alt;
     multibyte_ = std::mbstate_t{};
+    pendingCount_ = 0;
+    held_ = false;
     multibyteStep(byte);
 }
 
-// One byte of a character in the locale's own set, through the C library.
+// One byte of a character in the locale's own set, through the C library, with
+// the conversion state kept from byte to byte.
 void KeyDecoder::multibyteStep(unsigned char byte) {
-    wchar_t wide = 0;
-    const char piece = static_cast<char>(byte);
-    const std::size_t result = std::mbrtowc(&wide, &piece, 1, &multibyte_);
-    if (result == static_cast<std::size_t>(-2)) return;  // more bytes to come
-    state_ = State::Ground;
-    const bool alt = alt_;
-    alt_ = false;
-    if (result == static_cast<std::size_t>(-1)) {
-        multibyte_ = std::mbstate_t{};
-        emit(plainKey(alt ? KeyKind::Special : KeyKind::Invalid));
+    if (byte < 0x20 || byte == 0x7F) {
+        // A control byte is never part of a character: what came before it ends.
+        endMultibyte();
+        ground(byte);
         return;
     }
+    if (pendingCount_ == pending_.size()) {
+        multibyteInvalid();
+        ground(byte);
+        return;
+    }
+    pending_[pendingCount_++] = byte;
+    // Set apart from any character: the C library leaves it as it is when it only
+    // takes the byte in, to give the character it holds once it knows what follows.
+    constexpr auto unset = static_cast<wchar_t>(-1);
+    wchar_t wide = unset;
+    const char piece = static_cast<char>(byte);
+    const std::size_t result = std::mbrtowc(&wide, &piece, 1, &multibyte_);
+    if (result == incomplete) {
+        held_ = false;
+        return;
+    }
+    if (result == invalid) {
+        // The bytes that could still be the start of a character are one broken
+        // piece; the rest are read again from the first that could not continue it.
+        std::array<unsigned char, 16> bytes = pending_;
+        const std::size_t count = pendingCount_;
+        std::size_t broken = count > 1 ? count - 1 : 1;
+        while (broken > 1 && !startsLongerCharacter(bytes.data(), broken)) --broken;
+        multibyteInvalid();
+        for (std::size_t i = broken; i < count; ++i) step(bytes[i]);
+        return;
+    }
+    if (result == 0 && wide != 0 && wide != unset) {
+        // The character held before, given without taking this byte: it starts the next.
+        emitMultibyte(wide);
+        held_ = false;
+        pendingCount_ = 0;
+        multibyteStep(byte);
+        return;
+    }
+    pendingCount_ = 0;
+    if (wide != unset && result != 0) emitMultibyte(wide);
+    held_ = !std::mbsinit(&multibyte_);
+    if (!held_) {
+        state_ = State::Ground;
+        alt_ = false;
+    }
+}
+
+void KeyDecoder::emitMultibyte(wchar_t wide) {
     const auto c = static_cast<char32_t>(wide);
-    if (alt)
+    if (alt_)
         emit(plainKey(KeyKind::Special));
     else if (characterWidth(c) >= 0)
         emit(characterKey(c));
     else
         emit(plainKey(KeyKind::Unprintable));
+    alt_ = false;
+}
+
+// The character being decoded ends here: one the C library holds is given, one
+// cut short is a broken piece.
+void KeyDecoder::endMultibyte() {
+    if (held_) {
+        wchar_t wide = 0;
+        const char none = '\0';
+        std::mbrtowc(&wide, &none, 1, &multibyte_);
+        if (wide != 0) emitMultibyte(wide);
+        multibyte_ = std::mbstate_t{};
+        held_ = false;
+        pendingCount_ = 0;
+        state_ = State::Ground;
+        alt_ = false;
+        return;
+    }
+    if (pendingCount_ > 0) {
+        multibyteInvalid();
+        return;
+    }
+    state_ = State::Ground;
+    alt_ = false;
+}
+
+void KeyDecoder::multibyteInvalid() {
+    emit(plainKey(alt_ ? KeyKind::Special : KeyKind::Invalid));
+    multibyte_ = std::mbstate_t{};
+    pendingCount_ = 0;
+    held_ = false;
+    state_ = State::Ground;
+    alt_ = false;
 }
 
 void KeyDecoder::step(unsigned char byte) {
@@ -247,11 +348,11 @@ void KeyDecoder::ground(unsigned char byte) {
     } else if (byte == '\t') {
         emit(plainKey(KeyKind::Tab));
     } else if (byte < 0x20) {
-        emit(plainKey(KeyKind::Control));
+        emit(controlKey(byte));
+    } else if (characterSet_ == CharacterSet::Locale && byte != 0x7F) {
+        startMultibyte(byte, false);
     } else if (byte < 0x7F) {
         emit(characterKey(byte));
-    } else if (characterSet_ == CharacterSet::Locale && byte >= 0x80) {
-        startMultibyte(byte, false);
     } else if (isUtf8Lead(byte)) {
         startUtf8(byte, false);
     } else if (!controlFunction(byte)) {

@@ -11,8 +11,13 @@
 //     combining mark), or Unprintable when it cannot be shown in cells; each broken
 //     piece of UTF-8 (a stray byte, an overlong form, a surrogate, a character cut
 //     short) is one Invalid key;
-//   - in a locale whose character set is not UTF-8 the bytes from 0x80 up are
-//     that set's characters, decoded by the C library (mbrtowc) the same way;
+//   - in a locale whose character set is not UTF-8 the printable bytes are that
+//     set's characters, decoded by the C library (mbrtowc) the same way: a
+//     character cut short by a byte that cannot continue it is one Invalid key,
+//     and that byte starts the next key (a control byte always does); the
+//     conversion state is kept across the bytes, so that a set whose letters take
+//     a tone mark after them (TCVN) gives each letter once it knows what follows,
+//     or once the timeout passes;
 //   - CR and LF are Enter, and CR LF together is one Enter (a pasted line end);
 //   - Esc alone cannot be told from the start of a sequence until a short time
 //     passes with no further byte: then it is an Escape key;
@@ -31,6 +36,8 @@
 //     (never a piece of a UTF-8 character, which the decoder takes first) is one
 //     Invalid key.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cwchar>
 #include <deque>
@@ -92,6 +99,9 @@ private:
     bool controlFunction(unsigned char byte);
     void startMultibyte(unsigned char byte, bool alt);
     void multibyteStep(unsigned char byte);
+    void emitMultibyte(wchar_t wide);
+    void endMultibyte();
+    void multibyteInvalid();
     void emit(Key key) { keys_.push_back(key); }
     void complete();  // what waits becomes its key (the timeout passed)
 
@@ -110,6 +120,10 @@ private:
     int idleMilliseconds_ = 0;
     CharacterSet characterSet_ = CharacterSet::Utf8;
     std::mbstate_t multibyte_{};
+    // The bytes of the character being decoded in the locale's set.
+    std::array<unsigned char, 16> pending_{};
+    std::size_t pendingCount_ = 0;
+    bool held_ = false;  // the C library holds a whole character, to join a mark that may follow
     std::deque<Key> keys_;
 };
 

@@ -44,8 +44,10 @@ constexpr std::array<int, 7> fatalSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGAB
 // The exit timer's signal, told from a SIGALRM sent by anyone else by its value.
 constexpr int exitTimerSignal = SIGALRM;
 constexpr int exitTimerMark = 0x7E1E;
-// How long giving the terminal back may wait for room in its output.
-constexpr int restoreWriteMilliseconds = 50;
+// How long giving the terminal back may wait for room in its output, twice at
+// most (before and while it writes), after the exit timer's limit: every way out
+// is over within 200 ms.
+constexpr int restoreWriteMilliseconds = 20;
 
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handlers use atomics");
 
@@ -57,8 +59,9 @@ struct SignalShared {
     timer_t exitTimer{};
     std::atomic<int> open{0};       // a device is open
     std::atomic<int> raw{0};        // the terminal needs giving back
-    std::atomic<int> promptRow{0};  // the last row written; the prompt goes below it
-    std::atomic<int> leaving{-1};   // the status of the way out under way, -1 for none
+    std::atomic<int> promptRow{0};  // the last row of the last screen written whole; the prompt goes below it
+    std::atomic<int> drawingRow{-1};  // that of the screen being written, -1 when none is
+    std::atomic<int> leaving{-1};     // the status of the way out under way, -1 for none
 };
 SignalShared shared;
 
@@ -73,6 +76,8 @@ alignas(16) std::array<char, 64 * 1024> alternateStack{};  // for a crash from a
 
 constexpr std::string_view notATerminalMessage =
     "triviast: the game needs an interactive terminal (standard input and output a terminal, TERM set)\n";
+constexpr std::string_view dumbTerminalMessage =
+    "triviast: the game needs an interactive terminal (TERM is dumb, which cannot move the cursor)\n";
 
 void writeFully(int fd, const char* bytes, std::size_t size) {
     while (size > 0) {
@@ -89,11 +94,42 @@ void appendPiece(char* buffer, std::size_t& length, std::string_view piece) {
     length += piece.size();
 }
 
+// Writes what the terminal takes within the time given, never blocking: the
+// descriptor is non-blocking for the while (the shell shares it, so its flags are
+// put back). What finds no room in time is dropped.
+void writeWithin(int fd, const char* bytes, std::size_t size, int milliseconds) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0) return;
+    ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    timespec start{};
+    ::clock_gettime(CLOCK_MONOTONIC, &start);
+    while (size > 0) {
+        const ssize_t written = ::write(fd, bytes, size);
+        if (written > 0) {
+            bytes += written;
+            size -= static_cast<std::size_t>(written);
+            continue;
+        }
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0 && errno != EAGAIN) break;
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        const long left =
+            milliseconds - ((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1'000'000);
+        if (left <= 0) break;
+        pollfd out{fd, POLLOUT, 0};
+        if (::poll(&out, 1, static_cast<int>(left)) == 0) break;
+    }
+    ::fcntl(fd, F_SETFL, flags);
+}
+
 // Gives the terminal back: the settings it had, then default colours, wrapping,
 // cursor visible and below the last row written. Every way out comes here, the
 // signal handlers too, so it uses only system calls, and it cannot hang: the
-// settings come first, and a terminal that takes no output within a moment has
-// what waits for it dropped. Once only, whoever comes first.
+// settings come first, and when the terminal takes no output within a moment (its
+// output stopped by Ctrl-S or Scroll Lock, a link that went quiet) what waits for
+// it is dropped and its output started again, so that the shell gets a terminal
+// it can see; what still finds no room is dropped. Once only, whoever comes first.
 void restoreTerminal(bool dropTypedKeys) {
     if (shared.raw.exchange(0) == 0) return;
     while (::tcsetattr(terminalIn, TCSANOW, &shared.saved) != 0 && errno == EINTR) {
@@ -104,13 +140,20 @@ void restoreTerminal(bool dropTypedKeys) {
     appendPiece(buffer, length, escape::resetColours);
     appendPiece(buffer, length, escape::autowrapOn);
     appendPiece(buffer, length, escape::showCursor);
-    const int row = shared.promptRow;
+    int row = shared.promptRow;
+    pollfd out{terminalOut, POLLOUT, 0};
+    if (::poll(&out, 1, restoreWriteMilliseconds) <= 0) {
+        // The screen being written is dropped with the rest: the one before it shows.
+        ::tcflush(terminalOut, TCOFLUSH);
+        ::tcflow(terminalOut, TCOON);
+    } else {
+        // Part of it may be on the terminal, part lost: the prompt goes below both.
+        row = std::max(row, shared.drawingRow.load());
+    }
     length = static_cast<std::size_t>(escape::putCursorTo(buffer + length, row > 0 ? row : 1, 1) - buffer);
     if (row > 0) appendPiece(buffer, length, "\r\n");
     appendPiece(buffer, length, escape::eraseBelow);
-    pollfd out{terminalOut, POLLOUT, 0};
-    if (::poll(&out, 1, restoreWriteMilliseconds) <= 0) ::tcflush(terminalOut, TCOFLUSH);
-    writeFully(terminalOut, buffer, length);
+    writeWithin(terminalOut, buffer, length, restoreWriteMilliseconds);
 }
 
 void startExitTimer() {
@@ -217,10 +260,11 @@ timespec addNanoseconds(timespec time, std::int64_t nanoseconds) {
 TerminalDevice TerminalDevice::open(ToneOutput* tones) {
     const char* term = std::getenv("TERM");
     const bool usable = ::isatty(terminalIn) == 1 && ::isatty(terminalOut) == 1 && term != nullptr &&
-                        *term != '\0' && std::strcmp(term, "dumb") != 0 && shared.open == 0 &&
-                        ::tcgetattr(terminalIn, &shared.saved) == 0;
-    if (!usable) {
-        writeFully(STDERR_FILENO, notATerminalMessage.data(), notATerminalMessage.size());
+                        *term != '\0' && shared.open == 0 && ::tcgetattr(terminalIn, &shared.saved) == 0;
+    const bool dumb = term != nullptr && std::strcmp(term, "dumb") == 0;
+    if (!usable || dumb) {
+        const std::string_view message = usable ? dumbTerminalMessage : notATerminalMessage;
+        writeFully(STDERR_FILENO, message.data(), message.size());
         std::exit(1);
     }
     return TerminalDevice(tones);
@@ -449,8 +493,38 @@ void TerminalDevice::paintModel() {
     out_.clear();
     painter_.paint(model_, visibleRows(), out_);
     const int lastRow = std::min(model_.lastRowWritten, visibleRows());
-    shared.promptRow = lastRow > 0 ? lastRow + terminal.originRow - 1 : 0;
-    if (!writeAll(out_) && shared.open != 0) leave(1, "triviast: cannot write to the terminal\n");
+    writeScreen(lastRow > 0 ? lastRow + terminal.originRow - 1 : 0);
+}
+
+// Until a screen is written whole the terminal may still show the one before,
+// which is where a way out meanwhile puts the prompt (see restoreTerminal).
+void TerminalDevice::writeScreen(int promptRow) {
+    shared.drawingRow = promptRow;
+    const bool written = writeAll(out_);
+    shared.promptRow = promptRow;
+    shared.drawingRow = -1;
+    if (!written && shared.open != 0) leave(1, "triviast: cannot write to the terminal\n");
+}
+
+// The notice, in as many rows as the window has, broken between words; a word
+// wider than the window is cut. Returns the rows it takes.
+int TerminalDevice::appendNotice() {
+    const auto width = static_cast<std::size_t>(std::max(columns_, 1));
+    std::string_view rest = windowTooSmallNotice;
+    int row = 0;
+    while (!rest.empty() && row < rows_) {
+        std::size_t take = std::min(rest.size(), width);
+        if (take < rest.size()) {
+            const std::size_t blank = rest.substr(0, take + 1).rfind(' ');
+            if (blank != std::string_view::npos && blank > 0) take = blank;
+        }
+        ++row;
+        if (row > 1) out_ += "\r\n";
+        out_ += rest.substr(0, take);
+        rest.remove_prefix(take);
+        while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    }
+    return row;
 }
 
 void TerminalDevice::refresh() {
@@ -467,19 +541,13 @@ void TerminalDevice::refresh() {
         out_ += escape::resetColours;
         out_ += escape::cursorHome;
         out_ += escape::eraseScreen;
-        out_ += windowTooSmallNotice.substr(0, static_cast<std::size_t>(std::max(columns_ - 1, 0)));
-        shared.promptRow = 1;
-        if (!writeAll(out_)) leave(1, "triviast: cannot write to the terminal\n");
+        writeScreen(appendNotice());
         painter_.invalidate();
         std::array<pollfd, 3> watched{
             {{shared.pipe[0], POLLIN, 0}, {stopSignals_, POLLIN, 0}, {terminalIn, POLLIN, 0}}};
         while (::poll(watched.data(), watched.size(), -1) < 0 && errno == EINTR) {
         }
-        if ((watched[2].revents & POLLIN) != 0) {
-            readInput();
-        } else if ((watched[2].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-            leave(1, "triviast: the terminal has gone (end of input)\n");
-        }
+        if (watched[2].revents != 0) readInput();
         if (watched[0].revents != 0 || watched[1].revents != 0) handleSignals();
         readPendingInput();
         decoder_.dropKeys();
@@ -488,10 +556,7 @@ void TerminalDevice::refresh() {
 
 // Whatever the terminal has sent so far, read without waiting.
 void TerminalDevice::readPendingInput() {
-    for (;;) {
-        pollfd in{terminalIn, POLLIN, 0};
-        if (::poll(&in, 1, 0) <= 0 || (in.revents & POLLIN) == 0) return;
-        readInput();
+    while (readInput()) {
     }
 }
 
@@ -601,23 +666,32 @@ bool TerminalDevice::pump(const timespec* deadline) {
         handleSignals();
         if (fullRedraw_) refresh();
     }
-    if ((watched[0].revents & POLLIN) != 0) {
-        readInput();
-    } else if ((watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-        leave(1, "triviast: the terminal has gone (end of input)\n");
-    }
+    // What the poll saw may be gone by now (the notice or a suspend took it),
+    // which readInput looks at afresh.
+    if (watched[0].revents != 0) readInput();
     return true;
 }
 
-void TerminalDevice::readInput() {
+// Reads what the terminal has sent, if it has sent anything: every read follows a
+// fresh look, never one made before a signal was handled, so a key taken or
+// dropped meanwhile (by the too-small notice, by a suspend) never leaves the game
+// blocked in read. The shell shares the descriptor, so it stays blocking.
+// False when there was nothing to read.
+bool TerminalDevice::readInput() {
+    pollfd in{terminalIn, POLLIN, 0};
+    int ready = 0;
+    while ((ready = ::poll(&in, 1, 0)) < 0 && errno == EINTR) {
+    }
+    if (ready <= 0) return false;
+    if ((in.revents & POLLIN) == 0) leave(1, "triviast: the terminal has gone (end of input)\n");
     std::array<char, 256> bytes{};
     const ssize_t count = ::read(terminalIn, bytes.data(), bytes.size());
     if (count > 0) {
         waitedNanoseconds_ = 0;
         decoder_.feed(std::string_view(bytes.data(), static_cast<std::size_t>(count)));
-        return;
+        return true;
     }
-    if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (count < 0 && (errno == EINTR || errno == EAGAIN)) return false;
     leave(1, "triviast: the terminal has gone (end of input)\n");
 }
 

@@ -20,6 +20,9 @@
 // (ToneOutput::closeAtOnce), and every way out, the normal end too, is over within
 // exitLimitMilliseconds of its start; past that the terminal is given back from
 // a timer and the program ends there, with the status it was leaving with.
+// Nor does one wait on the terminal: when its output is stopped (Ctrl-S, Scroll
+// Lock) what waits for it is dropped and its output started again, the prompt
+// then below the screen it shows.
 //
 // Ctrl-Z suspends with the terminal given back; after fg the screen is drawn anew.
 // A SIGCONT that comes hard on the heels of the SIGTSTP, before the stop took
@@ -64,7 +67,8 @@ class TerminalDevice final : public ConsoleDevice {
 public:
     // The terminal console on standard input and output. When either is not a
     // terminal, or TERM is unset or "dumb", says so in one line on standard error
-    // and exits with status 1, leaving the terminal untouched. One at a time.
+    // (naming dumb when that is the reason) and exits with status 1, leaving the
+    // terminal untouched. One at a time.
     // When something it needs cannot be made (the signal pipe, the exit timer, the
     // terminal's raw mode), says what in one line and exits with status 1.
     static TerminalDevice open(ToneOutput* tones = nullptr);
@@ -101,11 +105,13 @@ private:
     int wayOut(int status);
     [[nodiscard]] ScreenPainter::Terminal placement() const;
     void paintModel();
+    void writeScreen(int promptRow);
+    int appendNotice();
     void readPendingInput();
     void keepTypedKeys();
     void refresh();
     bool pump(const timespec* deadline);
-    void readInput();
+    bool readInput();
     void noteTimePassed(const timespec& from, const timespec& to);
     void handleSignals();
     void suspend();

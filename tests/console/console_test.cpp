@@ -219,6 +219,8 @@ TEST_P(ReadLineTest, EditsAndEchoes) {
 }
 
 const Key eAcute = characterKey(U'\u00E9');
+const std::string usFlag = "\xF0\x9F\x87\xBA\xF0\x9F\x87\xB8";
+const std::string thumbsUpMedium = "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD";
 const std::string eAcuteUtf8 = "\xC3\xA9";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -269,8 +271,79 @@ INSTANTIATE_TEST_SUITE_P(
                  keysOf("a\xE2\x80\x8B\xC2\x85\xEF\xBB\xBF"
                         "b\r"),
                  "ab", "ab"},
-        LineCase{"BackspaceAtColumnEighty", 75, keysOf("abcdefgh\x7Fz\r"), "abcdez", "abcdez"}),
+        LineCase{"BackspaceAtColumnEighty", 75, keysOf("abcdefgh\x7Fz\r"), "abcdez", "abcdez"},
+        // What the player sees as one character goes with one Backspace.
+        LineCase{"BackspaceRemovesAFlagWhole", 18, keysOf("a" + usFlag + usFlag + "\x7F\r"), "a" + usFlag,
+                 "a" + usFlag},
+        LineCase{"BackspaceRemovesAnEmojiWithItsSkinTone", 18, keysOf("a" + thumbsUpMedium + "\x7F\r"), "a",
+                 "a"},
+        LineCase{"BackspaceRemovesAnEmojiWithItsVariationSelector", 18,
+                 keysOf("a\xE2\x9D\xA4\xEF\xB8\x8F\x7F\r"), "a", "a"},
+        // Devanagari ki and ka with its vowel sign aa, which takes a cell of its own.
+        LineCase{"BackspaceRemovesALetterWithItsSpacingVowelSign", 18,
+                 keysOf("\xE0\xA4\x95\xE0\xA4\xBF\xE0\xA4\x95\xE0\xA4\xBE\x7F\r"), "\xE0\xA4\x95\xE0\xA4\xBF",
+                 "\xE0\xA4\x95\xE0\xA4\xBF"},
+        LineCase{"CtrlUClearsTheLine", 18,
+                 keysOf("Ann Lee\x15"
+                        "Bo\r"),
+                 "Bo", "Bo"},
+        LineCase{"CtrlWRemovesTheLastWordAndTheBlanksAfterIt", 18, keysOf("Ann Mary Lee  \x17\x17Jo\r"),
+                 "Ann Jo", "Ann Jo"},
+        LineCase{"CtrlWOnAnEmptyLineDoesNothing", 18, keysOf("\x17\x15x\r"), "x", "x"},
+        LineCase{"OtherControlsStillIgnored", 18, keysOf("ab\x01\x02\x0B\r"), "ab", "ab"}),
     [](const ::testing::TestParamInfo<LineCase>& test) { return std::string(test.param.name); });
+
+// Thirty columns of the longest characters a cell holds: each kept whole, the
+// line as long as it was shown, and a name made of it keeps it all.
+TEST(ReadLine, ThirtyColumnsOfTheLongestCellsAreKeptWhole) {
+    const std::vector<std::string> cells{
+        "\xE0\xB8\x81\xE0\xB8\xB5\xE0\xB9\x88",  // Thai: a letter, a vowel and a tone mark, 9 bytes
+        // U+1D400 with two variation selectors from the supplement, 12 bytes
+        "\xF0\x9D\x90\x80\xF3\xA0\x84\x80\xF3\xA0\x84\x81",
+    };
+    for (const std::string& cell : cells) {
+        std::string typed;
+        for (int i = 0; i < 31; ++i) typed += cell;
+        TestConsole t;
+        t.type(typed + "\r");
+        t.console.moveCursor(18, 12);
+        const std::string line = t.console.readLine(30);
+        std::string thirty;
+        for (int i = 0; i < 30; ++i) thirty += cell;
+        EXPECT_EQ(line, thirty);
+        EXPECT_EQ(t.console.screen().cursorColumn, 48);
+        EXPECT_EQ(trimmedRow(t.console.screen(), 12), std::string(17, ' ') + thirty);
+        const FixedText<30> name(line);
+        EXPECT_EQ(name.view(), thirty);
+        EXPECT_EQ(name.length(), 30U);
+    }
+}
+
+TEST(Console, AKeyShowsInTheColumnsItsCharacterTakes) {
+    struct Case {
+        Key key;
+        int columns;
+        std::string shown;
+    };
+    const std::vector<Case> cases{
+        {characterKey(U'Q'), 1, "Q"},
+        {characterKey(U'\u00E9'), 1, "\xC3\xA9"},
+        {characterKey(U'\u4E2D'), 2, "\xE4\xB8\xAD"},
+        {characterKey(U'\U0001F600'), 2, "\xF0\x9F\x98\x80"},
+        {characterKey(U'\uFF21'), 2, "\xEF\xBC\xA1"},
+        {characterKey(U'\u0301'), 1, " \xCC\x81"},  // a mark alone, on a blank of its own
+        {plainKey(KeyKind::Special), 1, " "},
+        {controlKey(0x15), 1, " "},
+    };
+    for (const Case& c : cases) {
+        TestConsole t;
+        t.console.writeText("SELECTION ");
+        EXPECT_EQ(t.console.writeKey(c.key), c.columns) << c.shown;
+        EXPECT_EQ(t.console.screen().cursorColumn, 11 + c.columns) << c.shown;
+        t.console.writeText("|");
+        EXPECT_EQ(trimmedRow(t.console.screen(), 1), "SELECTION " + c.shown + "|");
+    }
+}
 
 TEST_F(ConsoleTest, AMarkTypedAfterItsLetterIsShownBeforeTheNextKey) {
     t.type("e");

@@ -27,9 +27,14 @@ class Garbage:
         self.kept_text = kept
 
     def shown(self, upper=False):
-        """What a refusal shows after "SELECTION ": the last key's character."""
+        """What a refusal shows after "SELECTION ": the last key's character, a
+        wide one whole, a mark on a blank of its own; upper-cased where the
+        screen takes letters, as the C library does it (one character for one:
+        ß stays ß)."""
         last = self.keys[-1] or " "
-        return last.upper() if upper and "a" <= last <= "z" else last
+        if terminal.char_width(last) == 0:
+            return " " + last
+        return last.upper() if upper and len(last.upper()) == 1 else last
 
     def kept(self):
         """What it adds to a name being typed."""
@@ -48,10 +53,9 @@ def typed(text):
     return lambda term: term.type(text)
 
 
-# Characters one screen cell can show, and some that take two (wide, emoji), which
-# a refusal shows as one blank: a paste is made of both.
+# Characters one screen cell can show, and some that take two (wide, emoji): a
+# paste is made of both.
 PASTE_ALPHABET = "The quick brown fox jumps over the lazy dog: ZOË, Жук, λ & ß! 5-6-7-8-9-0 中 😀 "
-UNSHOWABLE = "中😀"
 
 
 def paste_text(refused_everywhere):
@@ -63,7 +67,7 @@ def paste_text(refused_everywhere):
 
 
 def paste_keys(text):
-    return [None if c in UNSHOWABLE else c for c in text]
+    return list(text)
 
 
 def garbage(accepted):
@@ -83,9 +87,10 @@ def garbage(accepted):
         Garbage("é", typed("é"), ["é"]),
         Garbage("Ж", typed("Ж"), ["Ж"]),
         Garbage("ß", typed("ß"), ["ß"]),
-        Garbage("wide 中", typed("中"), [None], kept="中"),
-        Garbage("emoji", typed("😀"), [None], kept="😀"),
-        Garbage("combining acute", raw("\u0301".encode()), [None], kept="\u0301"),
+        Garbage("wide 中", typed("中"), ["中"]),
+        Garbage("emoji", typed("😀"), ["😀"]),
+        Garbage("full-width a", typed("ａ"), ["ａ"]),
+        Garbage("combining acute", raw("\u0301".encode()), ["\u0301"], kept="\u0301"),
         Garbage("no-break space", raw("\u00a0".encode()), ["\u00a0"]),
         Garbage("zero-width space", raw("\u200b".encode()), [None]),
         Garbage("byte FF", raw(b"\xff"), [None]),

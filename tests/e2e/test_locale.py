@@ -1,11 +1,14 @@
-"""The game in a locale whose character set is not UTF-8: Latin-1 (en_US.ISO-8859-1,
-compiled with localedef into a folder of the test's own, so that nothing of the
-system changes). Keys come and characters go in that set: a name typed as Latin-1
-bytes is kept whole and drawn back as the same bytes, one column a letter, and no
-UTF-8 reaches the terminal."""
+"""The game in locales whose character set is not UTF-8 (compiled with localedef
+into a folder of the test's own, so that nothing of the system changes). Keys
+come and characters go in that set: a name typed as Latin-1 bytes is kept whole
+and drawn back as the same bytes, one column a letter, and no UTF-8 reaches the
+terminal. In the multibyte sets (EUC-JP, EUC-KR, GB18030, Shift_JIS) a
+character cut short takes no key after it, and in TCVN a letter that may take a
+tone mark is kept."""
 
 import os
 import pty
+import re
 import select
 import shutil
 import signal
@@ -18,32 +21,39 @@ import game
 import terminal
 
 
-class Latin1(unittest.TestCase):
+class LocaleGame(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="triviast-locale-")
         self.addCleanup(shutil.rmtree, self.dir, True)
-        built = subprocess.run(["localedef", "-i", "en_US", "-f", "ISO-8859-1",
-                                os.path.join(self.dir, "en_US.ISO-8859-1")],
-                               capture_output=True, text=True)
-        # localedef warns about the charmap's gaps (status 1) and still writes the locale.
-        if not os.path.isfile(os.path.join(self.dir, "en_US.ISO-8859-1", "LC_CTYPE")):
-            raise AssertionError("localedef made no locale: " + built.stderr)
         self.output = b""
 
-    def start(self):
-        env = dict(os.environ, TERM="xterm-256color", LOCPATH=self.dir, LC_ALL="en_US.ISO-8859-1")
+    def build(self, name):
+        """Builds the locale named as in "ja_JP.EUC-JP": its source, then its charmap."""
+        source, charmap = name.split(".")
+        built = subprocess.run(["localedef", "-i", source, "-f", charmap, os.path.join(self.dir, name)],
+                               capture_output=True, text=True)
+        # localedef warns about the charmap's gaps (status 1) and still writes the locale.
+        if not os.path.isfile(os.path.join(self.dir, name, "LC_CTYPE")):
+            raise AssertionError("localedef made no locale: " + built.stderr)
+
+    def start(self, locale):
+        self.output = b""
+        env = dict(os.environ, TERM="xterm-256color", LOCPATH=self.dir, LC_ALL=locale)
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             os.execve(game.PROGRAM, [game.PROGRAM], env)
         self.addCleanup(self.stop)
 
     def stop(self):
+        if self.fd is None:
+            return
         try:
             os.kill(self.pid, signal.SIGTERM)
             os.waitpid(self.pid, 0)
         except (ProcessLookupError, ChildProcessError):
             pass
         os.close(self.fd)
+        self.fd = None
 
     def read_until(self, wanted):
         deadline = time.time() + terminal.DEADLINE
@@ -57,8 +67,47 @@ class Latin1(unittest.TestCase):
                 except OSError:
                     break
 
+    def to_name_prompt(self, locale):
+        self.start(locale)
+        self.read_until(b"Press any key to continue.")
+        os.write(self.fd, b" ")
+        self.read_until(b"PLEASE CHOOSE 1, 2, 3, OR 4.")
+        os.write(self.fd, b"1")
+        self.read_until(b"PRESS ENTER OR RETURN.")
+
+    def test_a_cut_character_takes_no_key_after_it(self):
+        # (locale, the writes at the name prompt, the name the turn screen shows)
+        cases = [
+            ("ja_JP.EUC-JP", [b"AB\xa4\r"], b"AB"),
+            ("ja_JP.EUC-JP", [b"AB\xa4", b"\r"], b"AB"),  # the lead byte and Enter apart
+            ("ja_JP.EUC-JP", [b"AB\xa4\x1b[D", b"\r"], b"AB"),  # a lead byte, then Left
+            ("ja_JP.EUC-JP", [b"A\xa4\xa2\r"], b"A\xa4\xa2"),
+            ("ko_KR.EUC-KR", [b"AB\xb0\x1b[D", b"\r"], b"AB"),
+            ("ko_KR.EUC-KR", [b"\xb0\xa1\r"], b"\xb0\xa1"),
+            ("zh_CN.GB18030", [b"AB\x81\x30CD\r"], b"ABCD"),
+            ("ja_JP.SHIFT_JIS", [b"AB\x82Z\r"], b"ABZ"),
+            ("vi_VN.TCVN5712-1", [b"A\xb8B\r"], b"A\xb8B"),
+            ("vi_VN.TCVN5712-1", [b"A\xb8", b"B", b"\r"], b"A\xb8B"),
+        ]
+        for locale, writes, name in cases:
+            with self.subTest(locale=locale, writes=writes):
+                if not os.path.isdir(os.path.join(self.dir, locale)):
+                    self.build(locale)
+                self.to_name_prompt(locale)
+                for data in writes:
+                    os.write(self.fd, data)
+                    time.sleep(0.02)  # apart, well within the escape timeout
+                self.read_until(b"MAKE ANY SOUND?")
+                os.write(self.fd, b"n")
+                self.read_until(b"CHOOSE CATEGORY 1, 2, OR 3.")
+                # The header: the name, then a blank or the move to the score.
+                self.assertRegex(self.output, re.escape(b"PLAYER 1 : " + name) + b"[ \x1b]")
+                self.assertIn(name + b", PLEASE CHOOSE CATEGORY 1, 2, OR 3.", self.output)
+                self.stop()
+
     def test_a_latin1_name_is_kept_and_drawn_in_latin1(self):
-        self.start()
+        self.build("en_US.ISO-8859-1")
+        self.start("en_US.ISO-8859-1")
         self.read_until(b"Press any key to continue.")
         os.write(self.fd, b" ")
         self.read_until(b"PLEASE CHOOSE 1, 2, 3, OR 4.")

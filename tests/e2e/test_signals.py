@@ -146,9 +146,10 @@ class Signals(game.GameTest):
             with self.subTest(what):
                 self.start(**options)
                 self.assertEqual(self.term.exit_status(), 1)
+                reason = ("TERM is dumb, which cannot move the cursor" if what == "TERM dumb"
+                          else "standard input and output a terminal, TERM set")
                 self.assertEqual(self.term.stderr(),
-                                 "triviast: the game needs an interactive terminal "
-                                 "(standard input and output a terminal, TERM set)\n")
+                                 "triviast: the game needs an interactive terminal (%s)\n" % reason)
                 self.assertTerminalGivenBack()
                 # Nothing was drawn: the window is as blank as it started.
                 screen = self.term.screen()

@@ -1,9 +1,12 @@
 """The window changed under the game: made too small and large again on every
 screen, made larger than the game, keys typed while it is too small."""
 
+import os
+import signal
 import time
 
 import game
+import terminal
 
 NOTICE = "PLEASE ENLARGE THE WINDOW TO 80x24"
 
@@ -36,11 +39,28 @@ def centred(before, width, height):
     return shown
 
 
-def notice_shown(width):
-    """The notice, cut to the window's width less one column, alone on the window."""
+def notice_rows(width, height):
+    """The notice broken between words into rows of the window's width, as many as
+    it has; a word wider than the window cut."""
+    rows = []
+    rest = NOTICE
+    while rest and len(rows) < height:
+        take = min(len(rest), width)
+        if take < len(rest):
+            blank = rest[:take + 1].rfind(" ")
+            if blank > 0:
+                take = blank
+        rows.append(rest[:take])
+        rest = rest[take:].lstrip(" ")
+    return rows
+
+
+def notice_shown(width, height=25):
+    """The notice alone on the window, in as many rows as it needs."""
     def shown(screen):
         rows = screen.rows()
-        return (screen.width == width and rows[0] == NOTICE[:width - 1].rstrip() and not any(rows[1:]))
+        want = notice_rows(width, height)
+        return (screen.width == width and rows[:len(want)] == want and not any(rows[len(want):]))
     return shown
 
 
@@ -48,7 +68,7 @@ class Windows(game.GameTest):
     def resize_and_back(self, where, size):
         before = self.term.screen()
         self.term.resize(*size)
-        self.term.wait_for(notice_shown(size[0]), "the notice on the %s screen at %dx%d" % ((where,) + size))
+        self.term.wait_for(notice_shown(*size), "the notice on the %s screen at %dx%d" % ((where,) + size))
         self.term.resize(80, 25)
         self.term.wait_for(before.looks_like, "the %s screen drawn again at 80x25" % where)
 
@@ -101,6 +121,46 @@ class Windows(game.GameTest):
         self.term.type(right)
         player.verdict(1, boxes[1][1], question, right, right, explanation)
 
+
+    def test_a_key_in_the_same_moment_as_a_resize_never_leaves_the_game_waiting(self):
+        # The window made too small and a key sent in one tmux command: the key
+        # may come in the same wake-up as the resize, and every other time it is
+        # made to, the game stopped meanwhile. The game then takes the key while
+        # the notice shows; it must not go on to wait for it again. So the next
+        # resizes, with no key to wake it, must each be drawn: every time.
+        self.start()
+        pid = self.program_pid()
+        count_question = "HOW MANY PLAYERS OR TEAMS ARE PLAYING TODAY?"
+        self.term.wait_for(lambda s: "Press any key to continue." in s.row(20), "the intro")
+        self.term.type(" ")
+        self.term.wait_for(lambda s: s.row(10).strip() == count_question, "the player count screen")
+        for trial in range(200):
+            held = trial % 2 == 1
+            if held:
+                os.kill(pid, signal.SIGSTOP)
+                terminal.wait_until(lambda: terminal.read_stat(pid)["state"] == "T", terminal.DEADLINE)
+            self.term.tmux("resize-window", "-t", "game", "-x", "60", "-y", "20", ";",
+                           "send-keys", "-t", "game", "-l", "qx"[trial % 2])
+            if held:
+                time.sleep(0.01)  # for tmux to hand the key to the terminal
+                os.kill(pid, signal.SIGCONT)
+            self.term.wait_for(notice_shown(60, 20), "the notice, trial %d" % trial)
+            # Larger: drawn in the middle, two rows down and ten columns in.
+            self.term.resize(100, 30)
+            self.term.wait_for(lambda s: s.width == 100 and s.row(12) == " " * 27 + count_question,
+                               "the player count screen in the middle of 100x30, trial %d" % trial)
+            self.term.resize(80, 25)
+            self.term.wait_for(lambda s: s.width == 80 and s.row(10).strip() == count_question and
+                               not s.row(12).startswith(" " * 27 + "HOW"),
+                               "the player count screen at 80x25, trial %d" % trial)
+        # And a Ctrl-Z still stops it, and fg brings it back.
+        self.term.keys("C-z")
+        if not terminal.wait_until(lambda: terminal.read_stat(pid)["state"] == "T", terminal.DEADLINE):
+            raise AssertionError("Ctrl-Z did not stop the game")
+        os.killpg(os.getpgid(pid), signal.SIGCONT)
+        self.term.wait_for(lambda s: s.row(10).strip() == count_question, "the player count screen after fg")
+        self.term.type("1")
+        self.term.wait_for(lambda s: "PRESS ENTER OR RETURN." in s.row(10), "the name screen")
 
     def test_a_storm_of_resizes_while_centred(self):
         player = self.start()

@@ -1,9 +1,10 @@
 // libFuzzer target: the key decoder fed any bytes, in reads and pauses that the
 // input chooses. What must hold for every input:
 //   - a key carries a character only if it is one a screen cell can show (never a
-//     C0 or C1 control, DEL or ESC), and a key without one carries 0;
+//     C0 or C1 control, DEL or ESC), a Control key its byte, any other key 0;
 //   - never more keys than bytes, at least one key for any bytes, and after the
-//     timeout nothing waits: a letter then is that letter;
+//     timeout nothing waits: a letter then is that letter; the same when the
+//     C library decodes the characters (as in a locale other than UTF-8);
 //   - the same bytes as the payload of a terminal string (OSC, DCS, APC, in 7 or 8
 //     bits, ended by BEL, ESC \ or ST), or as the values of an X10 mouse report,
 //     are one Special key and nothing else.
@@ -30,6 +31,10 @@ void require(bool holds) {
 }
 
 void checkKey(const Key& key) {
+    if (key.kind == KeyKind::Control) {
+        require(key.character < 0x20 && key.character != 0x1B);
+        return;
+    }
     if (!key.hasCharacter()) {
         require(key.character == 0);
         return;
@@ -46,6 +51,31 @@ std::size_t drain(KeyDecoder& decoder) {
         ++count;
     }
     return count;
+}
+
+void requireAtRest(KeyDecoder& decoder);
+
+// The bytes in reads: each read's first byte says its length and the pause after it.
+void decodeInReads(std::string_view input, triviast::CharacterSet set) {
+    KeyDecoder decoder;
+    decoder.setCharacterSet(set);
+    std::size_t fed = 0;
+    std::size_t keys = 0;
+    for (std::size_t at = 0; at < input.size();) {
+        const auto steer = static_cast<unsigned char>(input[at++]);
+        const std::string_view read = input.substr(at, 1 + steer % 16);
+        at += read.size();
+        fed += read.size();
+        decoder.feed(read);
+        decoder.elapse((steer >> 4) * 5);
+        keys += drain(decoder);
+        require(decoder.keysReady() == 0);
+    }
+    decoder.elapse(triviast::escapeTimeoutMilliseconds);
+    keys += drain(decoder);
+    require(keys <= fed);
+    require((keys == 0) == (fed == 0));
+    requireAtRest(decoder);
 }
 
 void requireAtRest(KeyDecoder& decoder) {
@@ -76,25 +106,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
 
-    // The bytes in reads: each read's first byte says its length and the pause after it.
-    KeyDecoder decoder;
-    std::size_t fed = 0;
-    std::size_t keys = 0;
-    for (std::size_t at = 0; at < input.size();) {
-        const auto steer = static_cast<unsigned char>(input[at++]);
-        const std::string_view read = input.substr(at, 1 + steer % 16);
-        at += read.size();
-        fed += read.size();
-        decoder.feed(read);
-        decoder.elapse((steer >> 4) * 5);
-        keys += drain(decoder);
-        require(decoder.keysReady() == 0);
-    }
-    decoder.elapse(triviast::escapeTimeoutMilliseconds);
-    keys += drain(decoder);
-    require(keys <= fed);
-    require((keys == 0) == (fed == 0));
-    requireAtRest(decoder);
+    decodeInReads(input, triviast::CharacterSet::Utf8);
+    decodeInReads(input, triviast::CharacterSet::Locale);
 
     // The same bytes inside a string, cleaned of what would end it early.
     std::string payload;

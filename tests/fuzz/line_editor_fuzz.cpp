@@ -4,7 +4,9 @@
 // input:
 //   - no cell of the screen holds anything but a character a cell can show (no
 //     ESC, no C0 or C1 control, no DEL), whatever was typed or written;
-//   - a line read holds at most the characters asked for, each a cell character;
+//   - a line read holds at most the characters asked for, each a cell character,
+//     and is exactly what its echo shows, from where it started to the cursor,
+//     whatever was erased on the way (Backspace, Ctrl-U, Ctrl-W);
 //   - what the painter sends is only the console's own sequences and printable
 //     text: the reading terminal finds nothing else, and shows the same cells.
 
@@ -47,6 +49,20 @@ int cellColumns(std::string_view text) {
     return count;
 }
 
+// The text of the cells of a row from one column up to another (not included), as
+// Screen::rowText gives a whole row.
+std::string cellText(const Screen& screen, int row, int from, int to) {
+    std::string text;
+    for (int column = from; column < to && column <= screenColumns; ++column) {
+        const Cell& cell = screen.at(column, row);
+        if (cell.character == wideTail) continue;
+        appendUtf8(text, cell.character);
+        for (const char32_t mark : cell.marks)
+            if (mark != 0) appendUtf8(text, mark);
+    }
+    return text;
+}
+
 }  // namespace
 
 // Widths come from the C library's tables, as in the game: a UTF-8 locale.
@@ -67,9 +83,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     test.type(input);
     test.type("\r");
     while (test.device.keysLeft() > 0) {
+        const int row = console.screen().cursorRow;
+        const int start = console.screen().cursorColumn;
         const std::string line = console.readLine(maxCharacters);
         const int columns = cellColumns(line);
         require(columns >= 0 && columns <= maxCharacters);
+        require(console.screen().cursorColumn == start + columns);
+        require(cellText(console.screen(), row, start, start + columns) == line);
         console.moveCursor(column, 1 + static_cast<int>(line.size() % 25));
         console.writeText(line);
     }

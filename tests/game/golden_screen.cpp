@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cwchar>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -71,14 +72,35 @@ bool placedWith(const std::vector<std::string>& wanted, const ScreenValues& valu
     return true;
 }
 
-// The code points of UTF-8 text, one a cell.
-std::vector<std::string> characters(std::string_view text) {
+// The cells UTF-8 text takes on a terminal, by the C library's widths for the
+// locale: a wide character in two (the second empty, as the screen's text has
+// nothing there), a combining mark on the cell of the character before it.
+std::vector<std::string> cellsOf(std::string_view text) {
     std::vector<std::string> out;
-    for (char c : text) {
-        if ((static_cast<unsigned char>(c) & 0xC0U) == 0x80U && !out.empty())
-            out.back() += c;
-        else
-            out.emplace_back(1, c);
+    for (std::size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const std::size_t length = lead < 0x80U ? 1 : lead < 0xE0U ? 2 : lead < 0xF0U ? 3 : 4;
+        if (at + length > text.size()) throw std::runtime_error("cut UTF-8 in a screen's text");
+        char32_t c = length == 1 ? lead : lead & (0x7FU >> length);
+        for (std::size_t i = 1; i < length; ++i)
+            c = (c << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3FU);
+        const std::string character(text.substr(at, length));
+        at += length;
+        switch (::wcwidth(static_cast<wchar_t>(c))) {
+            case 0:
+                if (out.empty()) throw std::runtime_error("a mark with no character before it: " + character);
+                out.back() += character;
+                break;
+            case 1:
+                out.push_back(character);
+                break;
+            case 2:
+                out.push_back(character);
+                out.emplace_back();
+                break;
+            default:
+                throw std::runtime_error("a character a terminal cannot show: " + character);
+        }
     }
     return out;
 }
@@ -105,7 +127,7 @@ GoldenScreen::GoldenScreen(std::string_view name, const ScreenValues& values) {
             const std::size_t open = text.find('{');
             const std::string_view literal = text.substr(0, open);
             place(piece.row, column, colour, literal);
-            column += static_cast<int>(characters(literal).size());
+            column += static_cast<int>(cellsOf(literal).size());
             if (open == std::string_view::npos) break;
             const std::size_t close = text.find('}', open);
             const std::string_view key = text.substr(open + 1, close - open - 1);
@@ -116,7 +138,7 @@ GoldenScreen::GoldenScreen(std::string_view name, const ScreenValues& values) {
                 if (given == values.text.end())
                     throw std::runtime_error(piece.where + ": no value given for {" + std::string(key) + "}");
                 place(piece.row, column, colour, given->second);
-                column += static_cast<int>(characters(given->second).size());
+                column += static_cast<int>(cellsOf(given->second).size());
             }
             text.remove_prefix(close + 1);
         }
@@ -124,12 +146,13 @@ GoldenScreen::GoldenScreen(std::string_view name, const ScreenValues& values) {
 }
 
 void GoldenScreen::place(int row, int column, char colour, std::string_view text) {
-    for (const std::string& character : characters(text)) {
+    for (const std::string& cell : cellsOf(text)) {
         if (column >= 1 && column <= screenColumns) {
             const auto r = static_cast<std::size_t>(row - 1);
             const auto c = static_cast<std::size_t>(column - 1);
-            cells_.at(r)[c] = character;
-            colours_.at(r)[c] = character == " " ? ' ' : colour;
+            cells_.at(r)[c] = cell;
+            // A blank has no colour, a mark on it neither.
+            colours_.at(r)[c] = cell.starts_with(' ') ? ' ' : colour;
         }
         ++column;
     }

@@ -173,7 +173,7 @@ TEST_F(QuestionScreen, KeysTypedDuringTheJingleAreDropped) {
     askQuestion(console, state);
     EXPECT_EQ(keysLeft(), 0U) << "the prompt was answered by a key typed during the jingle";
     ASSERT_EQ(keysRead(), 2U);
-    EXPECT_EQ(trimmedRow(atKey(1), 22), placed({{26, "PRESS ANY KEY TO CONTINUE."}}));
+    expectShows(atKey(1), GoldenScreen("question", verdictValues(60, 'B')));
 }
 
 TEST_F(QuestionScreen, NothingSoundsOnAWrongAnswerOrWithSoundOff) {

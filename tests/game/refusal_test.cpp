@@ -95,10 +95,13 @@ struct RefusedKey {
     const char* name;
     Key key;
     const char* shown;           // after SELECTION
-    const char* shownUpperCase;  // there on a screen that upper-cases; null: not tried there
+    const char* shownUpperCase;  // there on a screen that upper-cases
 };
 
-// A key without a character shows as a blank.
+// A key without a character shows as a blank, a mark on a blank of its own. A
+// letter is upper-cased by the locale's case mapping, one character for one. A
+// key two columns wide is shown whole and moves the rest of its row, as the
+// screen files place it.
 const RefusedKey refusedKeys[] = {
     {"zero", characterKey(U'0'), "0", "0"},
     {"five", characterKey(U'5'), "5", "5"},
@@ -109,7 +112,15 @@ const RefusedKey refusedKeys[] = {
     {"escape", plainKey(KeyKind::Escape), " ", " "},
     {"backspace", plainKey(KeyKind::Backspace), " ", " "},
     {"functionKey", plainKey(KeyKind::Special), " ", " "},
-    {"accented", characterKey(U'\u00e9'), "\u00e9", nullptr},
+    {"eAcute", characterKey(U'\u00e9'), "\u00e9", "\u00c9"},
+    {"yDiaeresis", characterKey(U'\u00ff'), "\u00ff", "\u0178"},  // its capital is outside Latin-1
+    {"omega", characterKey(U'\u03c9'), "\u03c9", "\u03a9"},
+    {"cyrillicZhe", characterKey(U'\u0436'), "\u0436", "\u0416"},
+    {"combiningAcute", characterKey(U'\u0301'), " \u0301", " \u0301"},
+    {"wideHan", characterKey(U'\u4e2d'), "\u4e2d", "\u4e2d"},
+    {"emoji", characterKey(U'\U0001f600'), "\U0001f600", "\U0001f600"},
+    {"fullWidthA", characterKey(U'\uff41'), "\uff41", "\uff21"},
+    {"fullWidthY", characterKey(U'\uff59'), "\uff59", "\uff39"},  // not the Y the screens take
 };
 
 struct RefusalCase {
@@ -122,9 +133,7 @@ std::vector<RefusalCase> refusalCases() {
     std::vector<RefusalCase> cases;
     for (const RefusingScreen& screen : refusingScreens)
         for (const RefusedKey& refused : refusedKeys)
-            if (const char* shown = screen.upperCase ? refused.shownUpperCase : refused.shown;
-                shown != nullptr)
-                cases.push_back({screen, refused, shown});
+            cases.push_back({screen, refused, screen.upperCase ? refused.shownUpperCase : refused.shown});
     return cases;
 }
 

@@ -59,6 +59,52 @@ TEST_P(PlayerNames, StoresTheLineAsTypedCutToThirty) {
 INSTANTIATE_TEST_SUITE_P(Lines, PlayerNames, ::testing::ValuesIn(nameCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// Thirty columns of the longest cells a name can have are stored whole: the echo,
+// the turn screen's header and prompt and the final standings all show it.
+TEST_F(SetupScreens, ANameOfTheLongestCellsIsShownEverywhereAsItWasEchoed) {
+    const std::string cells[] = {
+        "\u0E01\u0E35\u0E48",              // Thai: a letter, a vowel and a tone mark, 9 bytes
+        "\U0001D400\U000E0100\U000E0101",  // a letter with two variation selectors, 12 bytes
+    };
+    for (const std::string& cell : cells) {
+        SCOPED_TRACE(cell);
+        std::string thirty;
+        for (int i = 0; i < 30; ++i) thirty += cell;
+        type(thirty + cell + "\r");
+        askPlayerName(console, state, 1);
+        ScreenValues echo;
+        echo.text = {{"player", "1"}, {"typed", thirty}};
+        echo.colours['p'] = goldenPlayerColour(1);
+        expectShows(w.device.atKeys.back(), GoldenScreen("name", echo));
+        EXPECT_EQ(state.playerNames[1].view(), thirty);
+
+        state.playerCount = 1;
+        state.currentPlayer = 1;
+        state.scores[1] = 170;
+        state.roundNumber = 1;
+        state.offer.numbers = {{12, 305, 377}};
+        state.offer.codes = {{'a', 'k', 'j'}};
+        state.offer.points = {{5, 25, 10}};
+        setBoxLabels(state.offer.codes, state.boxLabels);
+        type("1");
+        showCategoryBoard(console, state);
+        ScreenValues turn = playerValues(1, thirty, 170);
+        turn.text["round"] = "1";
+        addBox(turn, 1, "capitals", 5);
+        addBox(turn, 2, "dates", 25);
+        addBox(turn, 3, "sizes", 10);
+        expectShows(w.device.atKeys.back(), GoldenScreen("board", turn));
+
+        state.soundSetting = 'N';
+        type(" ");
+        showFinalStandings(console, state);
+        ScreenValues standings;
+        standings.text = {{"name1", thirty}, {"score1", "170"}, {"title1", goldenTitle(170)}};
+        standings.colours['s'] = goldenPlayerColour(1);
+        expectShows(w.device.atKeys.back(), GoldenScreen("final", standings));
+    }
+}
+
 class NameScreens : public GameScreenTest, public ::testing::WithParamInterface<int> {};
 
 // Each player's screen in the player's colour, the echo too, the cursor after it.

@@ -48,9 +48,12 @@ bool rowContains(const Screen& screen, int row, std::string_view text) {
 }
 
 std::string painted(std::string_view text, char colour) {
-    std::string colours(text);
-    for (char& c : colours)
-        if (c != ' ') c = colour;
+    // One letter a character of one column: a character's continuation bytes add none.
+    std::string colours;
+    for (const char c : text) {
+        if ((static_cast<unsigned char>(c) & 0xC0U) == 0x80U) continue;
+        colours += c == ' ' ? ' ' : colour;
+    }
     colours.erase(colours.find_last_not_of(' ') + 1);
     return colours;
 }

@@ -57,7 +57,8 @@ std::string colourRow(const Screen& screen, int row);
 std::string textAt(const Screen& screen, int column, int row, int length);
 bool rowContains(const Screen& screen, int row, std::string_view text);
 
-// The colour row of a text written all in one colour (hex digit).
+// The colour row of a text written all in one colour (hex digit), its characters
+// one column each.
 std::string painted(std::string_view text, char colour);
 
 struct Cursor {

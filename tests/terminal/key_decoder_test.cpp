@@ -1,7 +1,11 @@
 #include "terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <string_view>
@@ -390,6 +394,8 @@ TEST(KeyDecoder, AnyByteStreamGivesKeysAndNeverStalls) {
         for (const Key& key : keys) {
             if (key.hasCharacter()) {
                 ASSERT_GE(characterWidth(key.character), 0) << "run " << run;
+            } else if (key.kind == KeyKind::Control) {
+                ASSERT_LT(key.character, 0x20U) << "run " << run;
             } else {
                 ASSERT_EQ(key.character, 0U) << "run " << run;
             }
@@ -399,6 +405,123 @@ TEST(KeyDecoder, AnyByteStreamGivesKeysAndNeverStalls) {
         ASSERT_EQ(decoder.takeKey(), ch('x')) << "run " << run;
     }
 }
+
+// Locales whose character set is not UTF-8, built with localedef into a folder of
+// the test's own (LOCPATH), so that nothing of the system changes; each one when a
+// test first needs it.
+class PrivateLocales : public ::testing::Test {
+protected:
+    static void TearDownTestSuite() {
+        std::setlocale(LC_ALL, "C");
+        ::unsetenv("LOCPATH");
+        if (!folder().empty()) std::filesystem::remove_all(folder());
+        folder().clear();
+    }
+    void TearDown() override { std::setlocale(LC_ALL, "C"); }
+
+    // Builds the locale named as in "ja_JP.EUC-JP" (its source, then its charmap)
+    // and makes it the current one; false when it cannot be made.
+    static bool useLocale(const std::string& name) {
+        if (folder().empty()) {
+            std::string pattern =
+                (std::filesystem::temp_directory_path() / "triviast-locales-XXXXXX").string();
+            if (::mkdtemp(pattern.data()) == nullptr) return false;
+            folder() = pattern;
+            ::setenv("LOCPATH", folder().c_str(), 1);
+        }
+        const std::size_t dot = name.find('.');
+        if (!std::filesystem::exists(folder() + "/" + name + "/LC_CTYPE")) {
+            const std::string command = "localedef -i " + name.substr(0, dot) + " -f " +
+                                        name.substr(dot + 1) + " " + folder() + "/" + name +
+                                        " >/dev/null 2>&1";
+            // localedef warns of gaps in a charmap (status 1) and still writes the locale.
+            [[maybe_unused]] const int status = std::system(command.c_str());
+        }
+        return std::setlocale(LC_ALL, name.c_str()) != nullptr;
+    }
+    static std::string& folder() {
+        static std::string path;
+        return path;
+    }
+};
+
+struct LocaleCase {
+    const char* name;
+    const char* locale;
+    std::vector<Chunk> input;
+    std::vector<Key> keys;
+};
+
+class LocaleDecoding : public PrivateLocales, public ::testing::WithParamInterface<LocaleCase> {};
+
+void PrintTo(const LocaleCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// Each case in one write and again byte by byte within the timeout: the keys
+// are the same.
+TEST_P(LocaleDecoding, ACutCharacterIsOneBrokenPieceAndTheByteAfterItStartsTheNextKey) {
+    const LocaleCase& c = GetParam();
+    ASSERT_TRUE(useLocale(c.locale)) << "localedef made no " << c.locale;
+    KeyDecoder together;
+    together.setCharacterSet(CharacterSet::Locale);
+    EXPECT_EQ(describe(decode(c.input, together)), describe(c.keys)) << "in one write";
+    std::vector<Chunk> split;
+    std::string all;
+    for (const Chunk& chunk : c.input) all += chunk.bytes;
+    for (std::size_t i = 0; i < all.size(); ++i) split.push_back({std::string_view(all).substr(i, 1), quick});
+    split.push_back({"", timeout});
+    KeyDecoder apart;
+    apart.setCharacterSet(CharacterSet::Locale);
+    EXPECT_EQ(describe(decode(split, apart)), describe(c.keys)) << "a byte at a time";
+    EXPECT_EQ(apart.millisecondsUntilTimeout(), -1);
+}
+
+const Key left = plainKey(KeyKind::Special);
+
+INSTANTIATE_TEST_SUITE_P(
+    KeyDecoder, LocaleDecoding,
+    ::testing::Values(
+        LocaleCase{"EucJpWhole", "ja_JP.EUC-JP", {{"A\xA4\xA2\r"}}, {ch('A'), ch(U'\u3042'), enter}},
+        LocaleCase{"EucJpCutByEnter", "ja_JP.EUC-JP", {{"AB\xA4\r"}}, {ch('A'), ch('B'), invalid, enter}},
+        LocaleCase{
+            "EucJpCutByAnArrow", "ja_JP.EUC-JP", {{"AB\xA4\x1B[D"}}, {ch('A'), ch('B'), invalid, left}},
+        LocaleCase{"EucJpCutByALetter", "ja_JP.EUC-JP", {{"\xA4Z\r"}}, {invalid, ch('Z'), enter}},
+        LocaleCase{"EucKrWhole", "ko_KR.EUC-KR", {{"\xB0\xA1"}}, {ch(U'\uAC00')}},
+        LocaleCase{
+            "EucKrCutByAnArrow", "ko_KR.EUC-KR", {{"AB\xB0\x1B[D"}}, {ch('A'), ch('B'), invalid, left}},
+        LocaleCase{"Gb18030FourBytes", "zh_CN.GB18030", {{"\x81\x30\x84\x36"}}, {ch(U'\u00A5')}},
+        // The C library takes 43 as the third byte and says so only at 44.
+        LocaleCase{"Gb18030CutInItsFourByteForm",
+                   "zh_CN.GB18030",
+                   {{"AB\x81\x30"
+                     "CD"}},
+                   {ch('A'), ch('B'), invalid, ch('C'), ch('D')}},
+        // An emoji its wcwidth cannot size: refused as a whole, in echo and name alike.
+        LocaleCase{"Gb18030EmojiIsOneUnprintableKey",
+                   "zh_CN.GB18030",
+                   {{"\x94\x39\xFC\x36"
+                     "A"}},
+                   {unprintable, ch('A')}},
+        LocaleCase{"ShiftJisWhole", "ja_JP.SHIFT_JIS", {{"\x82\xA0"}}, {ch(U'\u3042')}},
+        LocaleCase{
+            "ShiftJisUnassignedPair", "ja_JP.SHIFT_JIS", {{"AB\x82Z"}}, {ch('A'), ch('B'), invalid, ch('Z')}},
+        // Its own yen sign where ASCII has the backslash.
+        LocaleCase{"ShiftJisYen", "ja_JP.SHIFT_JIS", {{"\x5C"}, {"", timeout}}, {ch(U'\u00A5')}},
+        // A letter that may take a tone mark is given once the next byte shows
+        // whether one follows, or the timeout passes.
+        LocaleCase{"TcvnToneLetters",
+                   "vi_VN.TCVN5712-1",
+                   {{"A\xB8"
+                     "B\r"}},
+                   {ch('A'), ch(U'\u00E1'), ch('B'), enter}},
+        LocaleCase{"TcvnLastLetterByTheTimeout",
+                   "vi_VN.TCVN5712-1",
+                   {{"A\xB8"}, {"", timeout}},
+                   {ch('A'), ch(U'\u00E1')}},
+        LocaleCase{"TcvnLetterAndCombiningMark", "vi_VN.TCVN5712-1", {{"A\xB0\r"}}, {ch(U'\u00C0'), enter}},
+        LocaleCase{"TcvnLetterThenAnArrow", "vi_VN.TCVN5712-1", {{"a\x1B[D"}}, {ch('a'), left}}),
+    [](const ::testing::TestParamInfo<LocaleCase>& test) { return std::string(test.param.name); });
 
 // The test console types through the same decoder, so a game test can press an
 // arrow key and see one key, not three.

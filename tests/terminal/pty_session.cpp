@@ -210,6 +210,14 @@ void PtySession::resize(int columns, int rows) {
     screen.resize(columns, rows);
 }
 
+void PtySession::stopOutput() {
+    ::tcflow(slave_, TCOOFF);
+}
+
+void PtySession::startOutput() {
+    ::tcflow(slave_, TCOON);
+}
+
 void PtySession::signal(int signalNumber) {
     ::kill(programPid, signalNumber);
 }

@@ -63,6 +63,10 @@ public:
     [[nodiscard]] char processState() const;
     // User plus system CPU time of the program, in clock ticks.
     [[nodiscard]] long cpuTicks() const;
+    // Stops and starts the terminal's output, as Ctrl-S and Ctrl-Q or Scroll Lock
+    // do (tcflow): while stopped, what the program writes waits, and so does it.
+    void stopOutput();
+    void startOutput();
     // Closes our side of the pty: the program's terminal hangs up.
     void hangUp();
     // Bytes typed at the terminal that nobody has read; only once the program has

@@ -551,6 +551,148 @@ TEST_F(TerminalTest, ATooSmallWindowShowsANoticeAndTheGameWaitsUntilItGrows) {
     EXPECT_EQ(session->screen.scrolls, 0);
 }
 
+// A key that comes in the same wake-up as a resize below the smallest size, or as
+// a stop, is taken by the notice or dropped by the suspend before the program
+// comes back to the terminal: it must not then wait in a read for a byte that is
+// gone. Stopped, a key typed, the window too small, continued, then large again:
+// the key is taken, and every time.
+TEST_F(TerminalTest, AKeyTakenWhileASignalWasHandledNeverLeavesItWaitingInARead) {
+    PtyOptions options;
+    options.asJob = true;
+    start(options);
+    constexpr int trials = 200;
+    for (int trial = 1; trial <= trials; ++trial) {
+        session->signal(SIGSTOP);
+        session->send("a");
+        session->resize(60, 20);
+        session->signal(SIGCONT);
+        session->resize(80, 25);
+        ASSERT_TRUE(session->waitForText("KEY " + std::to_string(trial) + " CHARACTER", 5))
+            << "trial " << trial << ", state " << session->processState() << "\n"
+            << session->screen.dump();
+    }
+    // A key and Ctrl-Z together, then fg: the key may be dropped with the stop, but
+    // a resize is always drawn and the next Ctrl-Z always stops it.
+    for (int trial = 0; trial < 20; ++trial) {
+        session->send("b\x1A");
+        const auto deadline = Clock::now() + std::chrono::seconds(5);
+        while (session->processState() != 'T' && Clock::now() < deadline) session->readFor(5);
+        ASSERT_EQ(session->processState(), 'T') << "trial " << trial;
+        session->signal(SIGCONT);
+        ASSERT_TRUE(session->waitForText("TERMINAL DEMO", 5)) << "trial " << trial;
+        session->resize(trial % 2 == 0 ? 100 : 80, trial % 2 == 0 ? 30 : 25);
+        session->screen.wipe();
+        ASSERT_TRUE(session->waitForText("TERMINAL DEMO", 5)) << "no redraw after a resize, trial " << trial;
+    }
+    session->send("\x1A");
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (session->processState() != 'T' && Clock::now() < deadline) session->readFor(5);
+    ASSERT_EQ(session->processState(), 'T') << "Ctrl-Z did not stop it";
+    session->signal(SIGCONT);
+    ASSERT_TRUE(session->waitForText("TERMINAL DEMO", 5));
+    session->send("q");
+    EXPECT_EQ(describeStatus(session->waitForExit()), exitWith(0));
+    EXPECT_EQ(session->sttySettings(), before);
+}
+
+// With the terminal's output stopped (Ctrl-S, Scroll Lock) the program waits in a
+// write of its screen; a way out still ends it at once, gives the settings back and
+// starts the output again, so that the shell's prompt can be seen.
+struct StoppedOutputCase {
+    const char* name;
+    std::string_view typed;
+    int signalNumber;
+    int exitStatus;
+};
+
+void PrintTo(const StoppedOutputCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StoppedOutputTest : public TerminalTest, public ::testing::WithParamInterface<StoppedOutputCase> {};
+
+TEST_P(StoppedOutputTest, AWayOutEndsItWhileTheOutputIsStopped) {
+    const StoppedOutputCase& c = GetParam();
+    start();
+    session->send("a");
+    ASSERT_TRUE(session->waitForText("KEY 1 CHARACTER"));
+    session->stopOutput();
+    session->send("b");  // its screen cannot be written
+    session->readFor(200);
+    ASSERT_FALSE(session->screen.contains("KEY 2")) << "the output was not stopped";
+    const auto sent = Clock::now();
+    if (!c.typed.empty()) session->send(c.typed);
+    if (c.signalNumber != 0) session->signal(c.signalNumber);
+    const std::optional<int> status = session->waitForExit(5);
+    const long long took = millisecondsSince(sent);
+    session->startOutput();
+    EXPECT_EQ(describeStatus(status), exitWith(c.exitStatus));
+    EXPECT_LE(took, leaveWithin.count());
+    EXPECT_EQ(session->sttySettings(), before);
+    EXPECT_NE(session->output.find("\x1B[?25h"), std::string::npos) << "the cursor was not shown again";
+    EXPECT_TRUE(session->screen.autowrap);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, StoppedOutputTest,
+                         ::testing::Values(StoppedOutputCase{"CtrlC", "\x03", 0, 130},
+                                           StoppedOutputCase{"Sigterm", "", SIGTERM, 143},
+                                           StoppedOutputCase{"Sighup", "", SIGHUP, 129}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// A redraw for a new size that never reached the terminal: the prompt goes below
+// the screen it shows, drawn for the old size two rows lower.
+TEST_F(TerminalTest, ThePromptComesBelowTheScreenShownWhenARedrawWasDropped) {
+    PtyOptions options;
+    options.rows = 29;
+    start(options);
+    session->send("a");
+    ASSERT_TRUE(session->waitForText("KEY 1 CHARACTER"));
+    ASSERT_EQ(session->screen.rowText(3), "TERMINAL DEMO");
+    ASSERT_EQ(session->screen.rowText(14), "c") << session->screen.dump();  // row 12 of the screen: its last
+    session->stopOutput();
+    session->resize(80, 25);
+    session->readFor(100);
+    session->send("\x03");
+    const std::optional<int> status = session->waitForExit(5);
+    session->startOutput();
+    ASSERT_EQ(describeStatus(status), exitWith(130));
+    EXPECT_EQ(session->screen.rowText(3), "TERMINAL DEMO");
+    EXPECT_EQ(session->screen.cursorRow, 15) << session->screen.dump();
+    EXPECT_EQ(session->screen.cursorColumn, 1);
+}
+
+// A window too small for the whole notice shows as much of it as fits, broken
+// between words; one of a single cell its first letter.
+TEST_F(TerminalTest, TheTooSmallNoticeShowsWhatFitsInATinyWindow) {
+    start();
+    struct Size {
+        int columns;
+        int rows;
+        std::vector<std::string> shown;
+    };
+    const std::vector<Size> sizes{
+        {1, 1, {"P"}},
+        {20, 5, {"PLEASE ENLARGE THE", "WINDOW TO 80x24"}},
+        {8, 3, {"PLEASE", "ENLARGE", "THE"}},
+        {34, 2, {"PLEASE ENLARGE THE WINDOW TO 80x24"}},
+    };
+    for (const Size& size : sizes) {
+        session->resize(size.columns, size.rows);
+        session->screen.wipe();
+        ASSERT_TRUE(session->waitForText(size.shown.front())) << size.columns << "x" << size.rows;
+        session->readFor(50);
+        for (std::size_t row = 0; row < size.shown.size(); ++row)
+            EXPECT_EQ(session->screen.rowText(static_cast<int>(row) + 1), size.shown[row])
+                << size.columns << "x" << size.rows << " row " << row + 1;
+        EXPECT_EQ(session->screen.problems, std::vector<std::string>{}) << size.columns << "x" << size.rows;
+    }
+    session->resize(80, 25);
+    ASSERT_TRUE(session->waitForText("TERMINAL DEMO"));
+    session->send("q");
+    EXPECT_EQ(describeStatus(session->waitForExit()), exitWith(0));
+    EXPECT_EQ(session->screen.scrolls, 0);
+}
+
 TEST_F(TerminalTest, ColoursReachTheTerminalAsTheirAnsiNumbersOnBlack) {
     start();
     session->send("c");
@@ -619,7 +761,13 @@ struct NotTerminalCase {
     std::optional<std::string> term;
     bool inputFromNull;
     bool outputToNull;
+    std::string_view message;
 };
+
+constexpr std::string_view notATerminal =
+    "triviast: the game needs an interactive terminal (standard input and output a terminal, TERM set)\r\n";
+constexpr std::string_view dumbTerminal =
+    "triviast: the game needs an interactive terminal (TERM is dumb, which cannot move the cursor)\r\n";
 
 void PrintTo(const NotTerminalCase& c, std::ostream* out) {
     *out << c.name;
@@ -636,21 +784,20 @@ TEST_P(NotATerminalTest, SaysSoInOneLineAndLeavesTheTerminalAlone) {
     PtySession session(demo, options);
     EXPECT_EQ(describeStatus(session.waitForExit()), exitWith(1));
     // The message came through standard error, the terminal still in its usual mode.
-    EXPECT_EQ(session.output,
-              "triviast: the game needs an interactive terminal (standard input and output a terminal, TERM "
-              "set)\r\n");
+    EXPECT_EQ(session.output, c.message);
     EXPECT_EQ(session.sttySettings(), session.initialSettings);
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminal, NotATerminalTest,
-                         ::testing::Values(NotTerminalCase{"TermUnset", std::nullopt, false, false},
-                                           NotTerminalCase{"TermEmpty", "", false, false},
-                                           NotTerminalCase{"TermDumb", "dumb", false, false},
-                                           NotTerminalCase{"InputNotATerminal", "xterm", true, false},
-                                           NotTerminalCase{"OutputNotATerminal", "xterm", false, true}),
-                         [](const ::testing::TestParamInfo<NotTerminalCase>& test) {
-                             return std::string(test.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, NotATerminalTest,
+    ::testing::Values(NotTerminalCase{"TermUnset", std::nullopt, false, false, notATerminal},
+                      NotTerminalCase{"TermEmpty", "", false, false, notATerminal},
+                      NotTerminalCase{"TermDumb", "dumb", false, false, dumbTerminal},
+                      NotTerminalCase{"InputNotATerminal", "xterm", true, false, notATerminal},
+                      NotTerminalCase{"OutputNotATerminal", "xterm", false, true, notATerminal},
+                      // Not a terminal is the first reason, dumb or not.
+                      NotTerminalCase{"DumbAndInputNotATerminal", "dumb", true, false, notATerminal}),
+    [](const ::testing::TestParamInfo<NotTerminalCase>& test) { return std::string(test.param.name); });
 
 struct LineCase {
     const char* name;
