@@ -4,8 +4,9 @@
 #include <array>
 #include <charconv>
 #include <cwchar>
-#include <cwctype>
 #include <vector>
+
+#include "console/spacing_marks.h"
 
 namespace triviast {
 
@@ -254,12 +255,6 @@ constexpr bool isRegionalIndicator(char32_t c) {
 }
 constexpr bool isEmojiModifier(char32_t c) {
     return c >= 0x1F3FB && c <= 0x1F3FF;
-}
-// A vowel sign or other mark that takes a cell of its own (Devanagari's ा): the C
-// library's locale data counts it among the combining characters.
-bool isSpacingMark(char32_t c) {
-    static const std::wctype_t combining = std::wctype("combining");
-    return combining != 0 && std::iswctype(static_cast<std::wint_t>(c), combining) != 0;
 }
 
 }  // namespace
