@@ -4,8 +4,13 @@
 #include "game/game.h"
 #include "web/web_device.h"
 
+namespace {
+// Static, not on the stack: with its screen models and sample buffers the device
+// is larger than the 64 KB stack a WebAssembly program gets by default.
+triviast::WebDevice page;
+}  // namespace
+
 int main() {
-    triviast::WebDevice page;
     const int status = triviast::runGame(page.console());
     page.finish(status);
     return status;

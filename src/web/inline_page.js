@@ -1,0 +1,60 @@
+// Makes the site's one index.html from the page, script and WebAssembly that emcc
+// writes side by side:
+//   node inline_page.js PAGE.html PAGE.js PAGE.wasm SITE.html
+// The WebAssembly goes into the page as a string of one character a byte, not as
+// Emscripten's base64: base64 spreads each byte over two characters, and the page
+// gzipped was a fifth larger for it. A character is its byte plus a shift, chosen
+// so that the most bytes need no escape; the page is UTF-8, so a byte from 0x80 up
+// takes two. The shift keeps the common bytes (0 above all) away from what must be
+// escaped in a script: NUL (an HTML parser makes it U+FFFD), CR (made LF), the
+// quote, the backslash, line feeds and "<" (which could start "</script").
+"use strict";
+const fs = require("fs");
+
+const [pagePath, scriptPath, wasmPath, sitePath] = process.argv.slice(2);
+if (!sitePath) {
+  console.error("usage: node inline_page.js PAGE.html PAGE.js PAGE.wasm SITE.html");
+  process.exit(2);
+}
+const page = fs.readFileSync(pagePath, "utf8");
+const script = fs.readFileSync(scriptPath, "utf8");
+const wasm = fs.readFileSync(wasmPath);
+
+const escaped = new Set([0x00, 0x0a, 0x0d, 0x22, 0x3c, 0x5c]);
+const counts = new Array(256).fill(0);
+for (const byte of wasm) counts[byte]++;
+// What a byte costs in the page: an escape is four characters, a character from
+// 0x80 up two bytes of UTF-8.
+const cost = (shift) =>
+  counts.reduce((sum, count, byte) => {
+    const code = (byte + shift) & 0xff;
+    return sum + count * (escaped.has(code) ? 4 : code >= 0x80 ? 2 : 1);
+  }, 0);
+let shift = 0;
+for (let candidate = 1; candidate < 256; candidate++) if (cost(candidate) < cost(shift)) shift = candidate;
+
+let text = "";
+for (const byte of wasm) {
+  const code = (byte + shift) & 0xff;
+  text += escaped.has(code) ? "\\x" + code.toString(16).padStart(2, "0") : String.fromCharCode(code);
+}
+
+// The script goes into the page as it is, so it must not be able to end the
+// script element or open a comment inside it.
+if (/<\/script|<!--/i.test(script)) {
+  console.error(`inline_page.js: ${scriptPath} holds "</script" or "<!--"; it cannot go into the page as it is`);
+  process.exit(1);
+}
+const tag = /<script\b[^>]*\bsrc="[^"]*\.js"[^>]*><\/script>/g;
+const tags = page.match(tag) || [];
+if (tags.length !== 1) {
+  console.error(`inline_page.js: expected one <script src=...js> in ${pagePath}, found ${tags.length}`);
+  process.exit(1);
+}
+const loader =
+  `Module.wasmBinary = (function (text) {\n` +
+  `  var bytes = new Uint8Array(text.length);\n` +
+  `  for (var i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i) - ${shift} & 255;\n` +
+  `  return bytes;\n` +
+  `})("${text}");\n`;
+fs.writeFileSync(sitePath, page.replace(tag, () => `<script>\n${loader}${script}</script>`));
