@@ -17,6 +17,7 @@
 #include <cstring>
 #include <vector>
 
+#include "console/clock.h"
 #include "terminal/escape_codes.h"
 #include "terminal/terminal_capabilities.h"
 
@@ -610,9 +611,7 @@ void TerminalDevice::sleepMilliseconds(int milliseconds) {
 }
 
 std::uint64_t TerminalDevice::timeOfDayNanoseconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000U + static_cast<std::uint64_t>(now.tv_nsec);
+    return systemTimeOfDayNanoseconds();
 }
 
 // Only time spent waiting for input counts towards the escape timeout: bytes that
