@@ -47,7 +47,7 @@ bool isFormatCharacter(char32_t c) {
 
 int characterWidth(char32_t c) {
     if (c >= 0x20 && c < 0x7F) return 1;
-    if (c < 0xA0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) || isFormatCharacter(c)) return -1;
+    if (c < 0xA0 || c > utf8::largestCodePoint || utf8::isSurrogate(c) || isFormatCharacter(c)) return -1;
     const int width = ::wcwidth(static_cast<wchar_t>(c));
     return width < 0 ? -1 : std::min(width, 2);
 }
