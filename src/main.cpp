@@ -2,6 +2,7 @@
 // tones through the speaker.
 
 #include <clocale>
+#include <cstdio>
 
 #include "game/game.h"
 #include "sound/speaker.h"
@@ -11,8 +12,12 @@ int main() {
     // Characters in and out, and how many columns each takes, as the locale says.
     std::setlocale(LC_CTYPE, "");
     triviast::Speaker speaker;
-    triviast::TerminalDevice terminal = triviast::TerminalDevice::open(&speaker);
-    const int status = triviast::runGame(terminal.console());
-    terminal.finish();
+    const triviast::OpenedTerminal opened = triviast::TerminalDevice::open(&speaker);
+    if (!opened.device) {
+        std::fwrite(opened.failure.data(), 1, opened.failure.size(), stderr);
+        return 1;
+    }
+    const int status = triviast::runGame(opened.device->console());
+    opened.device->finish();
     return status;
 }

@@ -8,6 +8,13 @@
 
 namespace triviast {
 
+// The time of day from the system, in nanoseconds: the one place it is read.
+inline std::uint64_t systemTimeOfDayNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000U + static_cast<std::uint64_t>(now.tv_nsec);
+}
+
 class Clock {
 public:
     // The time of day in nanoseconds, for seeding the random numbers.
@@ -22,12 +29,7 @@ protected:
 
 class SystemClock final : public Clock {
 public:
-    std::uint64_t timeOfDayNanoseconds() override {
-        timespec now{};
-        clock_gettime(CLOCK_REALTIME, &now);
-        return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000U +
-               static_cast<std::uint64_t>(now.tv_nsec);
-    }
+    std::uint64_t timeOfDayNanoseconds() override { return systemTimeOfDayNanoseconds(); }
 };
 
 }  // namespace triviast

@@ -10,24 +10,6 @@
 
 namespace triviast {
 
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
 std::string Screen::rowText(int row) const {
     std::string text;
     for (int column = 1; column <= screenColumns; ++column) {
@@ -66,7 +48,7 @@ bool isFormatCharacter(char32_t c) {
 
 int characterWidth(char32_t c) {
     if (c >= 0x20 && c < 0x7F) return 1;
-    if (c < 0xA0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) || isFormatCharacter(c)) return -1;
+    if (c < 0xA0 || c > utf8::largestCodePoint || utf8::isSurrogate(c) || isFormatCharacter(c)) return -1;
     const int width = ::wcwidth(static_cast<wchar_t>(c));
     return width < 0 ? -1 : std::min(width, 2);
 }
@@ -76,41 +58,9 @@ namespace {
 // Decodes one UTF-8 character from the front of text and removes it. A malformed
 // byte comes back as 0 and only that byte is removed.
 char32_t takeUtf8(std::string_view& text) {
-    const auto lead = static_cast<unsigned char>(text.front());
-    int extra = 0;
-    char32_t c = 0;
-    if (lead < 0x80) {
-        text.remove_prefix(1);
-        return lead;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        extra = 1, c = lead & 0x1FU;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        extra = 2, c = lead & 0x0FU;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        extra = 3, c = lead & 0x07U;
-    } else {
-        text.remove_prefix(1);
-        return 0;
-    }
-    if (text.size() <= static_cast<std::size_t>(extra)) {
-        text.remove_prefix(1);
-        return 0;
-    }
-    for (int i = 1; i <= extra; ++i) {
-        const auto byte = static_cast<unsigned char>(text[static_cast<std::size_t>(i)]);
-        if ((byte & 0xC0U) != 0x80U) {
-            text.remove_prefix(1);
-            return 0;
-        }
-        c = (c << 6) | (byte & 0x3FU);
-    }
-    static constexpr std::array<char32_t, 4> smallest{0, 0x80, 0x800, 0x10000};
-    if (c < smallest[static_cast<std::size_t>(extra)] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        text.remove_prefix(1);
-        return 0;
-    }
-    text.remove_prefix(static_cast<std::size_t>(extra) + 1);
-    return c;
+    const utf8::Decoded decoded = utf8::decodeFront(text);
+    text.remove_prefix(decoded.length);
+    return decoded.character;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <type_traits>
 
 #include "console/screen.h"
+#include "console/utf8.h"
 
 namespace triviast {
 
@@ -39,8 +40,9 @@ public:
         size_ = 0;
         count_ = 0;
         while (!text.empty()) {
-            const std::size_t length = characterLength(text);
-            const int columns = columnsOf(text.substr(0, length));
+            const utf8::Decoded character = utf8::decodeFront(text);
+            const std::size_t length = character.length;
+            const int columns = columnsOf(character);
             if (static_cast<std::size_t>(count_ + columns) > Width || size_ + length > bytes_.size()) break;
             for (std::size_t i = 0; i < length; ++i) bytes_[size_++] = text[i];
             count_ = static_cast<std::uint16_t>(count_ + columns);
@@ -59,27 +61,12 @@ public:
     friend constexpr bool operator==(const FixedText& a, std::string_view b) { return a.view() == b; }
 
 private:
-    // The bytes of one character from the front of text: a lead byte and the
-    // continuation bytes after it (a broken piece of UTF-8 is one byte).
-    static constexpr std::size_t characterLength(std::string_view text) {
-        std::size_t length = 1;
-        if ((static_cast<unsigned char>(text[0]) & 0xC0U) != 0xC0U) return length;
-        while (length < text.size() && length < 4 &&
-               (static_cast<unsigned char>(text[length]) & 0xC0U) == 0x80U)
-            ++length;
-        return length;
-    }
-
-    // Columns of one character as the console writes it: what cannot be shown is a
-    // blank of one column.
-    static constexpr int columnsOf(std::string_view character) {
-        const auto lead = static_cast<unsigned char>(character[0]);
-        if (lead < 0x80 || character.size() == 1) return 1;
+    // Columns of one character as the console writes it: what cannot be shown, a
+    // broken piece of UTF-8 too, is a blank of one column.
+    static constexpr int columnsOf(const utf8::Decoded& character) {
+        if (!character.valid || character.character < 0x80) return 1;
         if (std::is_constant_evaluated()) return 1;  // the game's constant texts are narrow
-        char32_t c = lead & (character.size() == 2 ? 0x1FU : character.size() == 3 ? 0x0FU : 0x07U);
-        for (std::size_t i = 1; i < character.size(); ++i)
-            c = (c << 6) | (static_cast<unsigned char>(character[i]) & 0x3FU);
-        const int columns = characterWidth(c);
+        const int columns = characterWidth(character.character);
         return columns < 0 ? 1 : columns;
     }
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "console/utf8.h"
+
 namespace triviast {
 
 inline constexpr int screenColumns = 80;
@@ -67,8 +69,6 @@ private:
         return static_cast<std::size_t>((row - 1) * screenColumns + (column - 1));
     }
 };
-
-void appendUtf8(std::string& out, char32_t c);
 
 // How many columns a character takes as the terminal draws it, from the C library's
 // tables for the locale (wcwidth; a UTF-8 locale is the usual case): 1 or 2; 0 for a

@@ -1,6 +1,9 @@
 #include "terminal/key_decoder.h"
 
+#include <algorithm>
+
 #include "console/screen.h"
+#include "console/utf8.h"
 
 namespace triviast {
 
@@ -14,15 +17,9 @@ constexpr unsigned char stringTerminator = 0x9C;  // ST in 8 bits; ESC \ in 7
 constexpr bool opensString(unsigned char byte) {
     return byte == ']' || byte == 'P' || byte == 'X' || byte == '^' || byte == '_';
 }
-constexpr bool isContinuation(unsigned char byte) {
-    return byte >= 0x80 && byte <= 0xBF;
-}
 // How many continuation bytes a UTF-8 lead byte announces; 0 for any other byte.
 constexpr int continuationsOf(unsigned char byte) {
-    return byte >= 0xC2 && byte <= 0xDF   ? 1
-           : byte >= 0xE0 && byte <= 0xEF ? 2
-           : byte >= 0xF0 && byte <= 0xF4 ? 3
-                                          : 0;
+    return std::max(utf8::sequenceLength(byte) - 1, 0);
 }
 
 constexpr bool isParameterOrIntermediate(unsigned char byte) {
@@ -32,7 +29,7 @@ constexpr bool isFinal(unsigned char byte) {
     return byte >= 0x40 && byte <= 0x7E;
 }
 constexpr bool isUtf8Lead(unsigned char byte) {
-    return byte >= 0xC2 && byte <= 0xF4;
+    return utf8::sequenceLength(byte) > 1;
 }
 
 }  // namespace
@@ -318,9 +315,9 @@ void KeyDecoder::step(unsigned char byte) {
                 ground(byte);
                 return;
             }
-            codePoint_ = (codePoint_ << 6) | (byte & 0x3FU);
-            lowest_ = 0x80;
-            highest_ = 0xBF;
+            codePoint_ = utf8::addContinuation(codePoint_, byte);
+            lowest_ = utf8::ByteRange{}.lowest;
+            highest_ = utf8::ByteRange{}.highest;
             if (--continuationsLeft_ > 0) return;
             if (alt_)
                 emit(plainKey(KeyKind::Special));
@@ -387,7 +384,7 @@ void KeyDecoder::stringByte(unsigned char byte) {
         return;
     }
     bool ends = byte == bellByte;
-    if (stringContinuations_ > 0 && isContinuation(byte)) {
+    if (stringContinuations_ > 0 && utf8::isContinuation(byte)) {
         --stringContinuations_;  // a piece of a character in the payload, whatever its value
     } else {
         stringContinuations_ = continuationsOf(byte);
@@ -402,7 +399,7 @@ void KeyDecoder::stringByte(unsigned char byte) {
 // Each of the three values is one byte from 0x20 up, or in the UTF-8 form a lead
 // byte and its continuation. A control byte cannot be one: the report was cut short.
 void KeyDecoder::mouseByte(unsigned char byte) {
-    const bool continuation = mouseAfterLead_ && isContinuation(byte);
+    const bool continuation = mouseAfterLead_ && utf8::isContinuation(byte);
     mouseAfterLead_ = false;
     if (!continuation) {
         if (mouseBytesLeft_ == 0 || byte < 0x20) {
@@ -412,7 +409,7 @@ void KeyDecoder::mouseByte(unsigned char byte) {
             return;
         }
         --mouseBytesLeft_;
-        mouseAfterLead_ = byte >= 0xC2 && byte <= 0xDF;
+        mouseAfterLead_ = utf8::sequenceLength(byte) == 2;
     }
     if (mouseBytesLeft_ == 0 && !mouseAfterLead_) {
         emit(plainKey(KeyKind::Special));
@@ -423,22 +420,12 @@ void KeyDecoder::mouseByte(unsigned char byte) {
 void KeyDecoder::startUtf8(unsigned char lead, bool alt) {
     state_ = State::Utf8;
     alt_ = alt;
-    lowest_ = 0x80;
-    highest_ = 0xBF;
-    if (lead <= 0xDF) {
-        continuationsLeft_ = 1;
-        codePoint_ = lead & 0x1FU;
-    } else if (lead <= 0xEF) {
-        continuationsLeft_ = 2;
-        codePoint_ = lead & 0x0FU;
-        if (lead == 0xE0) lowest_ = 0xA0;   // below is an overlong form
-        if (lead == 0xED) highest_ = 0x9F;  // above are the surrogates
-    } else {
-        continuationsLeft_ = 3;
-        codePoint_ = lead & 0x07U;
-        if (lead == 0xF0) lowest_ = 0x90;   // overlong
-        if (lead == 0xF4) highest_ = 0x8F;  // past U+10FFFF
-    }
+    const int length = utf8::sequenceLength(lead);
+    continuationsLeft_ = length - 1;
+    codePoint_ = utf8::leadBits(lead, length);
+    const utf8::ByteRange second = utf8::secondByteRange(lead);
+    lowest_ = second.lowest;
+    highest_ = second.highest;
 }
 
 }  // namespace triviast

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cwchar>
 
+#include "console/utf8.h"
 #include "terminal/escape_codes.h"
 
 namespace triviast {
@@ -32,10 +33,6 @@ inline bool looksSame(const Cell& a, const Cell& b) {
     static_assert(marksPerCell == 2);
     return a.character == b.character && a.background == b.background && a.marks[0] == b.marks[0] &&
            a.marks[1] == b.marks[1] && (isBlank(a) || a.text == b.text);
-}
-
-int utf8Length(char32_t c) {
-    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
 }
 
 int widthOf(char32_t c) {
@@ -75,8 +72,8 @@ bool ScreenPainter::encodable(char32_t c) const {
 
 int ScreenPainter::encodedLength(const Cell& cell) const {
     if (!terminal_.localeCharacters) {
-        int length = utf8Length(cell.character);
-        for (char32_t mark : cell.marks) length += mark == 0 ? 0 : utf8Length(mark);
+        int length = utf8::encodedLength(cell.character);
+        for (char32_t mark : cell.marks) length += mark == 0 ? 0 : utf8::encodedLength(mark);
         return length;
     }
     std::string bytes;

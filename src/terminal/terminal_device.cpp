@@ -17,207 +17,36 @@
 #include <cstring>
 #include <vector>
 
+#include "console/clock.h"
 #include "terminal/escape_codes.h"
 #include "terminal/terminal_capabilities.h"
+#include "terminal/way_out.h"
 
 namespace triviast {
 
 namespace {
 
-constexpr int terminalIn = STDIN_FILENO;
-constexpr int terminalOut = STDOUT_FILENO;
-
-// Signals that resume the game or resize its window. Their handler only writes the
-// signal's number to the self-pipe; the key read and the waits poll the pipe and
-// act. SIGTSTP has no handler: it is kept blocked, and a signalfd tells the loop
-// that one waits (see suspend()).
-constexpr std::array<int, 2> wakeSignals{SIGCONT, SIGWINCH};
-// Signals whose default would end the program, besides the crashes and the
-// real-time signals (SIGRTMIN to SIGRTMAX, numbers known only at run time). Their
-// handler writes to the self-pipe too, and starts the exit timer: the key read
-// leaves at once, and if the program is held elsewhere, the timer ends it.
-constexpr std::array<int, 14> endingSignals{SIGHUP, SIGINT,  SIGQUIT,   SIGTERM, SIGALRM, SIGUSR1, SIGUSR2,
-                                            SIGIO,  SIGPROF, SIGVTALRM, SIGXCPU, SIGXFSZ, SIGPWR,  SIGSTKFLT};
-// Signals of a crash: the handler gives the terminal back with system calls only,
-// then raises the signal again with its default action.
-constexpr std::array<int, 7> fatalSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
-// The exit timer's signal, told from a SIGALRM sent by anyone else by its value.
-constexpr int exitTimerSignal = SIGALRM;
-constexpr int exitTimerMark = 0x7E1E;
-// How long giving the terminal back may wait for room in its output, twice at
-// most (before and while it writes), after the exit timer's limit: every way out
-// is over within 200 ms.
-constexpr int restoreWriteMilliseconds = 20;
-
-static_assert(std::atomic<int>::is_always_lock_free, "the signal handlers use atomics");
-
-// Everything the signal handlers see, in one place; the device keeps no copies.
-struct SignalShared {
-    int pipe[2] = {-1, -1};  // the self-pipe: handlers write signal numbers to [1]
-    termios saved{};         // the terminal's settings, to give back
-    int savedStderr = -1;    // standard error as it was (the crash message goes there)
-    timer_t exitTimer{};
-    std::atomic<int> open{0};       // a device is open
-    std::atomic<int> raw{0};        // the terminal needs giving back
-    std::atomic<int> promptRow{0};  // the last row of the last screen written whole; the prompt goes below it
-    std::atomic<int> drawingRow{-1};  // that of the screen being written, -1 when none is
-    std::atomic<int> leaving{-1};     // the status of the way out under way, -1 for none
-};
-SignalShared shared;
-
-std::vector<int> handledEndingSignals() {
-    std::vector<int> all(endingSignals.begin(), endingSignals.end());
-    for (int n = SIGRTMIN; n <= SIGRTMAX; ++n) all.push_back(n);
-    return all;
-}
-// The actions the program had, given back at the end, by signal number.
-std::array<struct sigaction, 65> previousActions{};
-alignas(16) std::array<char, 64 * 1024> alternateStack{};  // for a crash from a stack overflow
+using way_out::shared;
+using way_out::terminalIn;
+using way_out::terminalOut;
 
 constexpr std::string_view notATerminalMessage =
     "triviast: the game needs an interactive terminal (standard input and output a terminal, TERM set)\n";
 constexpr std::string_view dumbTerminalMessage =
     "triviast: the game needs an interactive terminal (TERM is dumb, which cannot move the cursor)\n";
 
-void writeFully(int fd, const char* bytes, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, bytes, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
-    }
-}
-
-void appendPiece(char* buffer, std::size_t& length, std::string_view piece) {
-    std::memcpy(buffer + length, piece.data(), piece.size());
-    length += piece.size();
-}
-
-// Writes what the terminal takes within the time given, never blocking: the
-// descriptor is non-blocking for the while (the shell shares it, so its flags are
-// put back). What finds no room in time is dropped.
-void writeWithin(int fd, const char* bytes, std::size_t size, int milliseconds) {
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0) return;
-    ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-    timespec start{};
-    ::clock_gettime(CLOCK_MONOTONIC, &start);
-    while (size > 0) {
-        const ssize_t written = ::write(fd, bytes, size);
-        if (written > 0) {
-            bytes += written;
-            size -= static_cast<std::size_t>(written);
-            continue;
-        }
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0 && errno != EAGAIN) break;
-        timespec now{};
-        ::clock_gettime(CLOCK_MONOTONIC, &now);
-        const long left =
-            milliseconds - ((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1'000'000);
-        if (left <= 0) break;
-        pollfd out{fd, POLLOUT, 0};
-        if (::poll(&out, 1, static_cast<int>(left)) == 0) break;
-    }
-    ::fcntl(fd, F_SETFL, flags);
-}
-
-// Gives the terminal back: the settings it had, then default colours, wrapping,
-// cursor visible and below the last row written. Every way out comes here, the
-// signal handlers too, so it uses only system calls, and it cannot hang: the
-// settings come first, and when the terminal takes no output within a moment (its
-// output stopped by Ctrl-S or Scroll Lock, a link that went quiet) what waits for
-// it is dropped and its output started again, so that the shell gets a terminal
-// it can see; what still finds no room is dropped. Once only, whoever comes first.
-void restoreTerminal(bool dropTypedKeys) {
-    if (shared.raw.exchange(0) == 0) return;
-    while (::tcsetattr(terminalIn, TCSANOW, &shared.saved) != 0 && errno == EINTR) {
-    }
-    if (dropTypedKeys) ::tcflush(terminalIn, TCIFLUSH);
-    char buffer[64];
-    std::size_t length = 0;
-    appendPiece(buffer, length, escape::resetColours);
-    appendPiece(buffer, length, escape::autowrapOn);
-    appendPiece(buffer, length, escape::showCursor);
-    int row = shared.promptRow;
-    pollfd out{terminalOut, POLLOUT, 0};
-    if (::poll(&out, 1, restoreWriteMilliseconds) <= 0) {
-        // The screen being written is dropped with the rest: the one before it shows.
-        ::tcflush(terminalOut, TCOFLUSH);
-        ::tcflow(terminalOut, TCOON);
-    } else {
-        // Part of it may be on the terminal, part lost: the prompt goes below both.
-        row = std::max(row, shared.drawingRow.load());
-    }
-    length = static_cast<std::size_t>(escape::putCursorTo(buffer + length, row > 0 ? row : 1, 1) - buffer);
-    if (row > 0) appendPiece(buffer, length, "\r\n");
-    appendPiece(buffer, length, escape::eraseBelow);
-    writeWithin(terminalOut, buffer, length, restoreWriteMilliseconds);
-}
-
-void startExitTimer() {
-    itimerspec when{};
-    when.it_value.tv_nsec = static_cast<long>(exitLimitMilliseconds) * 1'000'000;
-    ::timer_settime(shared.exitTimer, 0, &when, nullptr);
-}
-
-void writeSignalByte(int signalNumber) {
-    const auto byte = static_cast<unsigned char>(signalNumber);
-    [[maybe_unused]] const ssize_t written = ::write(shared.pipe[1], &byte, 1);
-}
-
-void onWakeSignal(int signalNumber) {
-    const int savedErrno = errno;
-    writeSignalByte(signalNumber);
-    errno = savedErrno;
-}
-
-void onEndingSignal(int signalNumber, siginfo_t* info, void*) {
-    const int savedErrno = errno;
-    if (signalNumber == exitTimerSignal && info != nullptr && info->si_code == SI_TIMER &&
-        info->si_value.sival_int == exitTimerMark) {
-        // The way out under way did not end in time: it ends here.
-        const int status = shared.leaving.load();
-        restoreTerminal(status != 0);
-        ::_exit(status < 0 ? 1 : status);
-    }
-    int none = -1;
-    if (shared.leaving.compare_exchange_strong(none, 128 + signalNumber)) startExitTimer();
-    writeSignalByte(signalNumber);
-    errno = savedErrno;
-}
-
-void onFatalSignal(int signalNumber) {
-    restoreTerminal(true);
-    constexpr std::string_view message = "triviast: crashed; the terminal is given back\n";
-    if (shared.savedStderr >= 0) writeFully(shared.savedStderr, message.data(), message.size());
-    // The handler was reset to the default on entry (SA_RESETHAND).
-    ::raise(signalNumber);
-}
-
-void installHandler(int signalNumber, void (*handler)(int), int flags) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = flags;
-    ::sigaction(signalNumber, &action, nullptr);
-}
-
-void setAction(int signalNumber, void (*handler)(int)) {
-    installHandler(signalNumber, handler, 0);
-}
-
-// Says what could not be made, with the system's reason, and ends; nothing of the
-// terminal has been touched yet.
-[[noreturn]] void cannotStart(std::string_view what, int error) {
+// What could not be made, with the system's reason, in one line.
+std::string cannotMessage(std::string_view what, int error) {
     std::string message = "triviast: cannot ";
     message += what;
     message += ": ";
     message += std::strerror(error);
     message += "\n";
-    writeFully(STDERR_FILENO, message.data(), message.size());
-    std::exit(1);
+    return message;
+}
+
+std::string rawModeMessage(int error) {
+    return cannotMessage("put the terminal in raw mode", error);
 }
 
 sigset_t stopSignalSet() {
@@ -257,20 +86,23 @@ timespec addNanoseconds(timespec time, std::int64_t nanoseconds) {
 
 }  // namespace
 
-TerminalDevice TerminalDevice::open(ToneOutput* tones) {
+OpenedTerminal TerminalDevice::open(ToneOutput* tones) {
     const char* term = std::getenv("TERM");
     const bool usable = ::isatty(terminalIn) == 1 && ::isatty(terminalOut) == 1 && term != nullptr &&
                         *term != '\0' && shared.open == 0 && ::tcgetattr(terminalIn, &shared.saved) == 0;
     const bool dumb = term != nullptr && std::strcmp(term, "dumb") == 0;
-    if (!usable || dumb) {
-        const std::string_view message = usable ? dumbTerminalMessage : notATerminalMessage;
-        writeFully(STDERR_FILENO, message.data(), message.size());
-        std::exit(1);
-    }
-    return TerminalDevice(tones);
+    if (!usable || dumb) return {nullptr, std::string(usable ? dumbTerminalMessage : notATerminalMessage)};
+    std::unique_ptr<TerminalDevice> device(new TerminalDevice(tones));
+    std::string failure = device->start();
+    if (!failure.empty()) device.reset();
+    return {std::move(device), std::move(failure)};
 }
 
-TerminalDevice::TerminalDevice(ToneOutput* tones) : tones_(tones) {
+TerminalDevice::TerminalDevice(ToneOutput* tones) : tones_(tones) {}
+
+// Makes what the device needs, installs the handlers and puts the terminal in raw
+// mode. Returns what could not be made, with all of it given back, or nothing.
+std::string TerminalDevice::start() {
     // A closed standard error is given /dev/null, so that nothing opened later
     // (here or in a library) lands on descriptor 2 and is taken for it.
     if (::fcntl(STDERR_FILENO, F_GETFD) < 0) {
@@ -280,60 +112,44 @@ TerminalDevice::TerminalDevice(ToneOutput* tones) : tones_(tones) {
             ::close(nowhere);
         }
     }
+    int nowhere = -1;
+    bool timerMade = false;
+    // What was made is closed again; the terminal has not been touched yet.
+    auto cannotStart = [&](std::string_view what, int error) {
+        for (int& end : shared.pipe) {
+            if (end >= 0) ::close(end);
+            end = -1;
+        }
+        if (shared.savedStderr >= 0) ::close(shared.savedStderr);
+        shared.savedStderr = -1;
+        if (nowhere >= 0) ::close(nowhere);
+        if (timerMade) ::timer_delete(shared.exitTimer);
+        return cannotMessage(what, error);
+    };
     int ends[2] = {-1, -1};
-    if (::pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0) cannotStart("make the signal pipe", errno);
+    if (::pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0) return cannotStart("make the signal pipe", errno);
     shared.pipe[0] = aboveStandard(ends[0]);
     shared.pipe[1] = aboveStandard(ends[1]);
-    if (shared.pipe[0] < 0 || shared.pipe[1] < 0) cannotStart("make the signal pipe", errno);
+    if (shared.pipe[0] < 0 || shared.pipe[1] < 0) return cannotStart("make the signal pipe", errno);
     // Messages of libraries (ALSA's among them) must not land on the screen: standard
     // error goes to /dev/null while the game runs.
     shared.savedStderr = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-    if (shared.savedStderr < 0) cannotStart("keep standard error", errno);
-    const int nowhere = aboveStandard(::open("/dev/null", O_WRONLY | O_CLOEXEC));
-    if (nowhere < 0) cannotStart("open /dev/null", errno);
-    sigevent timerEvent{};
-    timerEvent.sigev_notify = SIGEV_SIGNAL;
-    timerEvent.sigev_signo = exitTimerSignal;
-    timerEvent.sigev_value.sival_int = exitTimerMark;
-    if (::timer_create(CLOCK_MONOTONIC, &timerEvent, &shared.exitTimer) != 0)
-        cannotStart("make the exit timer", errno);
+    if (shared.savedStderr < 0) return cannotStart("keep standard error", errno);
+    nowhere = aboveStandard(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+    if (nowhere < 0) return cannotStart("open /dev/null", errno);
+    if (!way_out::makeExitTimer()) return cannotStart("make the exit timer", errno);
+    timerMade = true;
     sigset_t stopOnly = stopSignalSet();
     ::pthread_sigmask(SIG_BLOCK, &stopOnly, &maskBefore_);
     stopSignals_ = aboveStandard(::signalfd(-1, &stopOnly, SFD_NONBLOCK | SFD_CLOEXEC));
     if (stopSignals_ < 0) {
         const int error = errno;
         ::pthread_sigmask(SIG_SETMASK, &maskBefore_, nullptr);
-        cannotStart("watch for the stop signal", error);
+        return cannotStart("watch for the stop signal", error);
     }
     shared.leaving = -1;
     shared.open = 1;
-
-    stack_t stack{};
-    stack.ss_sp = alternateStack.data();
-    stack.ss_size = alternateStack.size();
-    ::sigaltstack(&stack, nullptr);
-    auto keepPrevious = [](int signalNumber) {
-        if (signalNumber < static_cast<int>(previousActions.size()))
-            ::sigaction(signalNumber, nullptr, &previousActions[static_cast<std::size_t>(signalNumber)]);
-    };
-    for (const int n : wakeSignals) {
-        keepPrevious(n);
-        installHandler(n, onWakeSignal, SA_RESTART);
-    }
-    for (const int n : handledEndingSignals()) {
-        keepPrevious(n);
-        struct sigaction action {};
-        action.sa_sigaction = onEndingSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_SIGINFO | SA_RESTART;
-        ::sigaction(n, &action, nullptr);
-    }
-    for (const int n : fatalSignals) {
-        keepPrevious(n);
-        installHandler(n, onFatalSignal, SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
-    }
-    keepPrevious(SIGPIPE);
-    setAction(SIGPIPE, SIG_IGN);
+    way_out::installHandlers();
 
     // Keys come and characters go in the locale's character set (the program's entry
     // set it from the environment); UTF-8 is decoded and encoded here, others by the
@@ -344,17 +160,24 @@ TerminalDevice::TerminalDevice(ToneOutput* tones) : tones_(tones) {
     capabilities_ = readTerminalCapabilities();
 
     querySize();
-    enterRawMode();
+    if (!enterRawMode()) {
+        const int error = errno;
+        ::close(nowhere);
+        wayOut(1);
+        return rawModeMessage(error);
+    }
 
     ::dup2(nowhere, STDERR_FILENO);
     ::close(nowhere);
+    return {};
 }
 
 TerminalDevice::~TerminalDevice() {
     finish();
 }
 
-void TerminalDevice::enterRawMode() {
+// False, with errno, when the terminal refuses the settings.
+bool TerminalDevice::enterRawMode() {
     termios raw = shared.saved;
     raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON | PARMRK);
     raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
@@ -365,20 +188,16 @@ void TerminalDevice::enterRawMode() {
     int result = 0;
     while ((result = ::tcsetattr(terminalIn, TCSANOW, &raw)) != 0 && errno == EINTR) {
     }
-    if (result != 0) {
-        std::string message = "triviast: cannot put the terminal in raw mode: ";
-        message += std::strerror(errno);
-        message += "\n";
-        leave(1, message);
-    }
+    if (result != 0) return false;
     shared.raw = 1;
     writeAll(escape::autowrapOff);
     fullRedraw_ = true;
+    return true;
 }
 
 void TerminalDevice::finish() {
     const int status = wayOut(0);
-    if (status > 0) std::exit(status);  // a signal came during the normal end
+    if (status > 0) way_out::endProgram(status);  // a signal came during the normal end
 }
 
 // Every way out: the last screen, the tones closed, the terminal given back, the
@@ -389,7 +208,7 @@ int TerminalDevice::wayOut(int status) {
     if (shared.open == 0) return status;
     int before = -1;
     if (shared.leaving.compare_exchange_strong(before, status))
-        startExitTimer();
+        way_out::startExitTimer();
     else
         status = before;
     shared.open = 0;  // from here on a failing write ends nothing
@@ -401,19 +220,8 @@ int TerminalDevice::wayOut(int status) {
         else
             tones_->closeAtOnce();
     }
-    restoreTerminal(status != 0);
-    ::timer_delete(shared.exitTimer);
-    auto givePrevious = [](int n) {
-        if (n < static_cast<int>(previousActions.size()))
-            ::sigaction(n, &previousActions[static_cast<std::size_t>(n)], nullptr);
-    };
-    for (const int n : wakeSignals) givePrevious(n);
-    for (const int n : handledEndingSignals()) givePrevious(n);
-    for (const int n : fatalSignals) givePrevious(n);
-    givePrevious(SIGPIPE);
-    stack_t stack{};
-    stack.ss_flags = SS_DISABLE;
-    ::sigaltstack(&stack, nullptr);
+    way_out::restoreTerminal(status != 0);
+    way_out::removeHandlers();
     ::close(shared.pipe[0]);
     ::close(shared.pipe[1]);
     shared.pipe[0] = shared.pipe[1] = -1;
@@ -431,8 +239,8 @@ int TerminalDevice::wayOut(int status) {
 
 void TerminalDevice::leave(int status, std::string_view message) {
     status = wayOut(status);
-    writeFully(STDERR_FILENO, message.data(), message.size());
-    std::exit(status);
+    way_out::writeFully(STDERR_FILENO, message);
+    way_out::endProgram(status);
 }
 
 bool TerminalDevice::writeAll(std::string_view bytes) {
@@ -622,9 +430,7 @@ void TerminalDevice::dropKeysTypedDuringSleep() {
 }
 
 std::uint64_t TerminalDevice::timeOfDayNanoseconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000U + static_cast<std::uint64_t>(now.tv_nsec);
+    return systemTimeOfDayNanoseconds();
 }
 
 // Only time spent waiting for input counts towards the escape timeout: bytes that
@@ -725,7 +531,7 @@ void TerminalDevice::handleSignals() {
         if (ending != 0) leave(128 + ending);
         resume = true;
     }
-    if (resume) enterRawMode();
+    if (resume && !enterRawMode()) leave(1, rawModeMessage(errno));
     if (resume || resize) {
         querySize();
         fullRedraw_ = true;
@@ -738,7 +544,7 @@ void TerminalDevice::handleSignals() {
 // the waiting stop, so a stop and a continue in quick succession leave the game
 // running, whichever comes to the program first.
 void TerminalDevice::suspend() {
-    restoreTerminal(true);
+    way_out::restoreTerminal(true);
     const sigset_t stopOnly = stopSignalSet();
     ::pthread_sigmask(SIG_UNBLOCK, &stopOnly, nullptr);  // stopped here until fg, if it still stands
     ::pthread_sigmask(SIG_BLOCK, &stopOnly, nullptr);

@@ -4,8 +4,9 @@
 // system clocks. What the program's main runs on:
 //
 //     Speaker speaker;
-//     TerminalDevice terminal = TerminalDevice::open(&speaker);
-//     return runGame(terminal.console());
+//     OpenedTerminal opened = TerminalDevice::open(&speaker);
+//     if (!opened.device) { say opened.failure on standard error; return 1; }
+//     return runGame(opened.device->console());
 //
 // The terminal is given back as it was (its settings, default colours, cursor
 // visible, the prompt below the last row written) on every way out: the normal end,
@@ -20,6 +21,7 @@
 // (ToneOutput::closeAtOnce), and every way out, the normal end too, is over within
 // exitLimitMilliseconds of its start; past that the terminal is given back from
 // a timer and the program ends there, with the status it was leaving with.
+// (way_out.h holds the handlers, the exit timer and the giving back.)
 // Nor does one wait on the terminal: when its output is stopped (Ctrl-S, Scroll
 // Lock) what waits for it is dropped and its output started again, the prompt
 // then below the screen it shows.
@@ -40,6 +42,7 @@
 #include <cstdint>
 #include <ctime>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,18 +66,19 @@ inline constexpr std::string_view windowTooSmallNotice = "PLEASE ENLARGE THE WIN
 // program's end.
 inline constexpr int exitLimitMilliseconds = 150;
 
+struct OpenedTerminal;
+
 class TerminalDevice final : public ConsoleDevice {
 public:
     // The terminal console on standard input and output. When either is not a
-    // terminal, or TERM is unset or "dumb", says so in one line on standard error
-    // (naming dumb when that is the reason) and exits with status 1, leaving the
-    // terminal untouched. One at a time.
-    // When something it needs cannot be made (the signal pipe, the exit timer, the
-    // terminal's raw mode), says what in one line and exits with status 1.
-    static TerminalDevice open(ToneOutput* tones = nullptr);
+    // terminal, or TERM is unset or "dumb", gives no device but the one line that
+    // says so (naming dumb when that is the reason), the terminal untouched; the
+    // program's entry says it on standard error and ends with status 1. One at a
+    // time. So too when something it needs cannot be made (the signal pipe, the exit
+    // timer, the terminal's raw mode): the line says what.
+    static OpenedTerminal open(ToneOutput* tones = nullptr);
     ~TerminalDevice() override;
-    // The console points back at the device: it stays where it was made. (open()
-    // returns a prvalue, so no move is needed.)
+    // The console points back at the device: it stays where it was made.
     TerminalDevice(TerminalDevice&&) = delete;
     TerminalDevice& operator=(TerminalDevice&&) = delete;
 
@@ -100,8 +104,9 @@ public:
 
 private:
     explicit TerminalDevice(ToneOutput* tones);
+    std::string start();
 
-    void enterRawMode();
+    bool enterRawMode();
     int wayOut(int status);
     [[nodiscard]] ScreenPainter::Terminal placement() const;
     void paintModel();
@@ -137,6 +142,12 @@ private:
     sigset_t maskBefore_{};  // the signal mask before SIGTSTP was blocked
     TerminalCapabilities capabilities_;
     bool localeCharacters_ = false;
+};
+
+// What opening the terminal gives: the device, or none and why, in one line.
+struct OpenedTerminal {
+    std::unique_ptr<TerminalDevice> device;
+    std::string failure;
 };
 
 }  // namespace triviast
