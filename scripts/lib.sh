@@ -23,11 +23,12 @@ fuzz_packages=(clang libclang-rt-dev)
 # The second compiler of the build matrix.
 matrix_packages=(clang)
 # Packages the web build needs (Debian's Emscripten brings clang, lld, binaryen
-# and node), and its tests besides: GoogleTest's sources to build for WebAssembly,
-# headless Chromium with a monospace font of Latin, Greek and Cyrillic, and the
-# DevTools protocol's client. Chromium's sandbox for a user who cannot make user
-# namespaces (in a chroot, or where the kernel forbids them) is chromium-sandbox.
-web_packages=(cmake make emscripten)
+# and node; terser compresses the page's scripts), and its tests besides:
+# GoogleTest's sources to build for WebAssembly, headless Chromium with a
+# monospace font of Latin, Greek and Cyrillic, and the DevTools protocol's client.
+# Chromium's sandbox for a user who cannot make user namespaces (in a chroot, or
+# where the kernel forbids them) is chromium-sandbox.
+web_packages=(cmake make emscripten node-terser)
 web_test_packages=(googletest chromium chromium-sandbox fonts-dejavu-core python3 python3-websocket)
 
 ensure_packages() {

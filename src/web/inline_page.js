@@ -8,8 +8,11 @@
 // takes two. The shift keeps the common bytes (0 above all) away from what must be
 // escaped in a script: NUL (an HTML parser makes it U+FFFD), CR (made LF), the
 // quote, the backslash, line feeds and "<" (which could start "</script").
+// The scripts are compressed on the way in (Debian's terser), the style sheet
+// stripped of its comments and indentation.
 "use strict";
 const fs = require("fs");
+const { minify } = require("terser");
 
 const [pagePath, scriptPath, wasmPath, sitePath] = process.argv.slice(2);
 if (!sitePath) {
@@ -39,22 +42,52 @@ for (const byte of wasm) {
   text += escaped.has(code) ? "\\x" + code.toString(16).padStart(2, "0") : String.fromCharCode(code);
 }
 
-// The script goes into the page as it is, so it must not be able to end the
-// script element or open a comment inside it.
-if (/<\/script|<!--/i.test(script)) {
-  console.error(`inline_page.js: ${scriptPath} holds "</script" or "<!--"; it cannot go into the page as it is`);
-  process.exit(1);
+// Each script is compressed as a whole, and only its local names are shortened:
+// the page's script, Emscripten's and page.js share globals (Module, triviast,
+// HEAPU32, Asyncify) that must keep their names.
+async function compressed(source, where) {
+  const result = await minify(source, { compress: { passes: 2 }, mangle: true });
+  // It goes into the page as it is, so it must not be able to end the script
+  // element or open a comment inside it.
+  if (/<\/script|<!--/i.test(result.code)) {
+    throw new Error(`${where} holds "</script" or "<!--"; it cannot go into the page as it is`);
+  }
+  return result.code;
 }
-const tag = /<script\b[^>]*\bsrc="[^"]*\.js"[^>]*><\/script>/g;
-const tags = page.match(tag) || [];
-if (tags.length !== 1) {
-  console.error(`inline_page.js: expected one <script src=...js> in ${pagePath}, found ${tags.length}`);
-  process.exit(1);
+
+// Comments and indentation out; a space stays wherever one was but around
+// braces, semicolons, commas and after a colon, so selectors keep their meaning.
+function strippedStyle(css) {
+  return css
+    .replace(/\/\*[\s\S]*?\*\//g, "")
+    .replace(/\s+/g, " ")
+    .replace(/ ?([{};,]) ?/g, "$1")
+    .replace(/: /g, ":")
+    .trim();
 }
-const loader =
-  `Module.wasmBinary = (function (text) {\n` +
-  `  var bytes = new Uint8Array(text.length);\n` +
-  `  for (var i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i) - ${shift} & 255;\n` +
-  `  return bytes;\n` +
-  `})("${text}");\n`;
-fs.writeFileSync(sitePath, page.replace(tag, () => `<script>\n${loader}${script}</script>`));
+
+async function main() {
+  const tag = /<script\b[^>]*\bsrc="[^"]*\.js"[^>]*><\/script>/g;
+  const tags = page.match(tag) || [];
+  if (tags.length !== 1) throw new Error(`expected one <script src=...js> in ${pagePath}, found ${tags.length}`);
+  // The page's own script and style sheet; Emscripten's script comes in below.
+  let site = "";
+  let from = 0;
+  for (const part of page.matchAll(/<(script|style)>([\s\S]*?)<\/\1>/g)) {
+    const inside = part[1] === "script" ? await compressed(part[2], pagePath) : strippedStyle(part[2]);
+    site += page.slice(from, part.index) + `<${part[1]}>${inside}</${part[1]}>`;
+    from = part.index + part[0].length;
+  }
+  site += page.slice(from);
+  const loader =
+    `Module.wasmBinary=function(t){` +
+    `for(var b=new Uint8Array(t.length),i=0;i<t.length;++i)b[i]=t.charCodeAt(i)-${shift}&255;` +
+    `return b}("${text}");`;
+  const glue = await compressed(script, scriptPath);
+  fs.writeFileSync(sitePath, site.replace(tag, () => `<script>${loader}${glue}</script>`));
+}
+
+main().catch((error) => {
+  console.error(`inline_page.js: ${error.message}`);
+  process.exit(1);
+});
