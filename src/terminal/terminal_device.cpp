@@ -214,7 +214,7 @@ timespec addNanoseconds(timespec time, std::int64_t nanoseconds) {
 
 }  // namespace
 
-TerminalDevice TerminalDevice::open(ToneOutput* tones) {
+TerminalDevice TerminalDevice::open() {
     const char* term = std::getenv("TERM");
     const bool usable = ::isatty(terminalIn) == 1 && ::isatty(terminalOut) == 1 && term != nullptr &&
                         *term != '\0' && std::strcmp(term, "dumb") != 0 && shared.open == 0 &&
@@ -223,10 +223,10 @@ TerminalDevice TerminalDevice::open(ToneOutput* tones) {
         writeFully(STDERR_FILENO, notATerminalMessage.data(), notATerminalMessage.size());
         std::exit(1);
     }
-    return TerminalDevice(tones);
+    return TerminalDevice();
 }
 
-TerminalDevice::TerminalDevice(ToneOutput* tones) : tones_(tones) {
+TerminalDevice::TerminalDevice() {
     // A closed standard error is given /dev/null, so that nothing opened later
     // (here or in a library) lands on descriptor 2 and is taken for it.
     if (::fcntl(STDERR_FILENO, F_GETFD) < 0) {
@@ -337,7 +337,7 @@ void TerminalDevice::finish() {
     if (status > 0) std::exit(status);  // a signal came during the normal end
 }
 
-// Every way out: the last screen, the tones closed, the terminal given back, the
+// Every way out: the last screen, the terminal given back, the
 // program's signal actions and descriptors as they were. Returns the status the
 // program leaves with: the one given, or that of a signal that came first. The
 // exit timer runs meanwhile, so that nothing here can hold the program.
@@ -351,12 +351,6 @@ int TerminalDevice::wayOut(int status) {
     shared.open = 0;  // from here on a failing write ends nothing
     model_ = console_.screen();
     if (shared.raw != 0 && largeEnough()) paintModel();
-    if (tones_ != nullptr) {
-        if (status == 0)
-            tones_->close();  // the last notes may play out, within the limit
-        else
-            tones_->closeAtOnce();
-    }
     restoreTerminal(status != 0);
     ::timer_delete(shared.exitTimer);
     auto givePrevious = [](int n) {
@@ -521,19 +515,10 @@ Key TerminalDevice::nextKey() {
     }
 }
 
-void TerminalDevice::startTone(int frequency) {
-    if (tones_ != nullptr) tones_->startTone(frequency);
-}
-
-void TerminalDevice::stopTone() {
-    if (tones_ != nullptr) tones_->stopTone();
-}
-
 void TerminalDevice::sleepMilliseconds(int milliseconds) {
     if (shared.open == 0) return;
     milliseconds = std::max(milliseconds, 0);
     const timespec deadline = addNanoseconds(monotonicNow(), std::int64_t{milliseconds} * 1'000'000);
-    if (tones_ != nullptr) tones_->advance(milliseconds);
     // Keys typed during a wait (a jingle, the fanfare) would act on a screen the
     // player has not seen yet: only those typed before it are kept.
     keepTypedKeys();

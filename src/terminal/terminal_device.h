@@ -1,10 +1,11 @@
 #pragma once
 // The real console: the screen model shown in a Linux terminal, keys read from it
-// in raw mode, tones through the ToneOutput it is given, waits and the time of day from the
-// system clocks. What the program's main runs on:
+// in raw mode, waits and the time of day from the system clocks. What the
+// program's main runs on (the tones go beside it, to the console):
 //
 //     Speaker speaker;
-//     TerminalDevice terminal = TerminalDevice::open(&speaker);
+//     TerminalDevice terminal = TerminalDevice::open();
+//     terminal.console().setToneOutput(&speaker);
 //     return runGame(terminal.console());
 //
 // The terminal is given back as it was (its settings, default colours, cursor
@@ -16,10 +17,9 @@
 // dropped, so that the shell does not get them. SIGPIPE is ignored: a sound device
 // that dies is a silent device, not the end of the game.
 //
-// No way out waits long on the tones: a signal drops what is queued
-// (ToneOutput::closeAtOnce), and every way out, the normal end too, is over within
-// exitLimitMilliseconds of its start; past that the terminal is given back from
-// a timer and the program ends there, with the status it was leaving with.
+// Every way out is over within exitLimitMilliseconds of its start; past that the
+// terminal is given back from a timer and the program ends there, with the status
+// it was leaving with.
 //
 // Ctrl-Z suspends with the terminal given back; after fg the screen is drawn anew.
 // A SIGCONT that comes hard on the heels of the SIGTSTP, before the stop took
@@ -44,7 +44,6 @@
 #include "console/console.h"
 #include "console/device.h"
 #include "console/screen.h"
-#include "console/tone_output.h"
 #include "terminal/key_decoder.h"
 #include "terminal/screen_painter.h"
 #include "terminal/terminal_capabilities.h"
@@ -67,7 +66,7 @@ public:
     // and exits with status 1, leaving the terminal untouched. One at a time.
     // When something it needs cannot be made (the signal pipe, the exit timer, the
     // terminal's raw mode), says what in one line and exits with status 1.
-    static TerminalDevice open(ToneOutput* tones = nullptr);
+    static TerminalDevice open();
     ~TerminalDevice() override;
     // The console points back at the device: it stays where it was made. (open()
     // returns a prvalue, so no move is needed.)
@@ -77,16 +76,13 @@ public:
     // The console the game draws on. At the end its last screen stays visible, even
     // what was drawn after the last key read or wait.
     Console& console() { return console_; }
-    // Shows the console's last screen, lets the tones play out (within the exit
-    // limit) and gives the terminal back; the destructor does it too. Afterwards the
+    // Shows the console's last screen and gives the terminal back; the destructor does it too. Afterwards the
     // device does nothing. A signal that came meanwhile ends the program with its
     // status instead.
     void finish();
 
     void present(const Screen& screen) override;
     Key nextKey() override;
-    void startTone(int frequency) override;
-    void stopTone() override;
     // A wait to a deadline on the monotonic clock. Keys typed before it are kept for
     // later reads, keys typed meanwhile are dropped (the screen that will ask for
     // them is not showing yet), and signals are handled as in a key read.
@@ -94,7 +90,7 @@ public:
     std::uint64_t timeOfDayNanoseconds() override;
 
 private:
-    explicit TerminalDevice(ToneOutput* tones);
+    TerminalDevice();
 
     void enterRawMode();
     int wayOut(int status);
@@ -118,8 +114,7 @@ private:
     Screen model_;  // the screen last presented: what every redraw draws
     ScreenPainter painter_;
     KeyDecoder decoder_;
-    std::deque<Key> typed_;        // keys typed before a wait or a notice, read before the decoder's
-    ToneOutput* tones_ = nullptr;  // none: silent
+    std::deque<Key> typed_;  // keys typed before a wait or a notice, read before the decoder's
     std::string out_;
     std::int64_t waitedNanoseconds_ = 0;  // waited for input, not yet told to the decoder
     int columns_ = screenColumns;

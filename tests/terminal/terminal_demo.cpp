@@ -73,7 +73,8 @@ bool wroteToStandardError = false;
 
 int run(int argc, char** argv) {
     triviast::Speaker speaker;
-    triviast::TerminalDevice terminal = triviast::TerminalDevice::open(&speaker);
+    triviast::TerminalDevice terminal = triviast::TerminalDevice::open();
+    terminal.console().setToneOutput(&speaker);
     Console& console = terminal.console();
     const bool echoOnly = argc >= 3 && std::string_view(argv[1]) == "echo";
     const int keysToEcho = echoOnly ? std::atoi(argv[2]) : 0;
