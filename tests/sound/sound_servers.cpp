@@ -334,9 +334,10 @@ MonitorRecorder::MonitorRecorder(const SoundServer& server, int latencyMilliseco
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) return;
     ChildOptions options;
-    options.arguments = {"parec",          "-d",           "null.monitor", "--raw",
-                         "--format=s16le", "--rate=48000", "--channels=1",
-                         "--latency-msec=" + std::to_string(latencyMilliseconds)};
+    options.arguments = {"parec",          "-d",
+                         "null.monitor",   "--raw",
+                         "--format=s16le", "--rate=48000",
+                         "--channels=1",   "--latency-msec=" + std::to_string(latencyMilliseconds)};
     options.environment = server.clientEnvironment();
     options.outputPipe = ends[1];
     options.standardError = server.folder() / "parec.log";
