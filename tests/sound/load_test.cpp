@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -65,22 +66,33 @@ private:
     std::vector<std::thread> threads_;
 };
 
-// What is played: the fanfare, then each jingle after a key wait of its own.
+// What is played: the fanfare (TRIVIAST_FANFARES times, each after a key wait;
+// once unless told, ten for the benchmark figures), then each jingle after a key
+// wait of its own.
 struct Expected {
     std::vector<Note> notes;
     std::vector<int> gapBefore;  // ms before each note; -1 where a key wait comes first
 };
 
+int fanfares() {
+    const char* told = std::getenv("TRIVIAST_FANFARES");
+    const int count = told != nullptr ? std::atoi(told) : 1;
+    return std::clamp(count, 1, 20);
+}
+
 Expected fanfareThenEveryJingle(std::vector<std::string>& arguments) {
     Expected expected;
-    int finalGap = -1;
-    for (const Jingle& jingle : jingles) {
-        addJingle(arguments, jingle);
-        for (int i = 0; i < jingle.noteCount; ++i) {
-            expected.notes.push_back(jingle.notes[static_cast<std::size_t>(i)]);
-            expected.gapBefore.push_back(i > 0 ? 1 : finalGap);
+    for (int fanfare = 0; fanfare < fanfares(); ++fanfare) {
+        if (fanfare > 0) arguments.emplace_back("~300");
+        int finalGap = -1;
+        for (const Jingle& jingle : jingles) {
+            addJingle(arguments, jingle);
+            for (int i = 0; i < jingle.noteCount; ++i) {
+                expected.notes.push_back(jingle.notes[static_cast<std::size_t>(i)]);
+                expected.gapBefore.push_back(i > 0 ? 1 : finalGap);
+            }
+            finalGap = jingle.finalGap;
         }
-        finalGap = jingle.finalGap;
     }
     for (const Jingle& jingle : jingles) {
         arguments.emplace_back("~300");
@@ -167,7 +179,7 @@ TEST_F(UnderLoad, EveryJingleIsExactThroughAlsasFilePlugin) {
     {
         const CpuHogs hogs;
         TonePlayer player(arguments, {"ALSA_CONFIG_PATH=" + configuration.string()}, folder_);
-        EXPECT_EQ(player.wait(milliseconds(90000)), 0);
+        EXPECT_EQ(player.wait(milliseconds(90000 + 20000 * fanfares())), 0);
         EXPECT_EQ(player.standardError(), "");
     }
     const std::string bytes = fileText(raw);
@@ -210,7 +222,7 @@ TEST_P(UnderLoadThroughAServer, EveryJingleIsExact) {
     {
         const CpuHogs hogs;
         TonePlayer player(arguments, server_->clientEnvironment(), folder_);
-        EXPECT_EQ(player.wait(milliseconds(90000)), 0);
+        EXPECT_EQ(player.wait(milliseconds(90000 + 20000 * fanfares())), 0);
         EXPECT_EQ(player.standardError(), "");
         std::this_thread::sleep_for(milliseconds(200));
     }
