@@ -67,8 +67,9 @@ constexpr auto expectedLead = milliseconds(10);
 // The audio thread's correction of when the laid notes are heard is trusted this
 // far: a device that claims more holds the game no longer than this.
 constexpr auto largestCorrection = milliseconds(200);
-// A note meant to be heard this long before its stream started (the device was
-// lost, or stalled, under it) is stale: the game has moved on, and it is dropped.
+// A note meant to be heard this long before its stream started again, after the
+// device was lost or stalled under it, is stale: the game has moved on, and it is
+// dropped. (Not after the device's first opening, however long that took.)
 constexpr auto lateLimit = milliseconds(80);
 // Notes waiting for the audio thread: far more than the console lays ahead.
 constexpr std::size_t queueCapacity = 512;
@@ -81,14 +82,18 @@ constexpr int pieceMilliseconds = 100;
 // and the stream is over. Far longer than any gap between notes of the jingles.
 constexpr auto quietAfter = milliseconds(60);
 // While no note is queued, the device is given silence whenever what it holds is
-// heard within fillMargin: it never runs dry with a note's end still in it, which
-// some servers cut.
-constexpr auto fillMargin = milliseconds(12);
-constexpr Frames fillFrames = 4 * samplesPerMillisecond;
+// heard within fillMargin: it never runs dry with a note's end still in it. The
+// pulse plugin calls a buffer that it has sent on empty an underrun, and starting
+// again flushes what the server still holds: on a busy machine, where this thread
+// wakes late, a jingle that ends on a 1 ms gap lost its last milliseconds.
+constexpr auto fillMargin = milliseconds(40);
+constexpr Frames fillFrames = 10 * samplesPerMillisecond;
 // Written after the last note, so that the device does not stop on a sample. As
 // long as the pause below waits: the server's own figure of what it still holds
-// can be short by 20 ms and more (PipeWire's through the pulse plugin).
-constexpr Frames trailingSilenceFrames = 50 * samplesPerMillisecond;
+// can be short by 20 ms and more (PipeWire's through the pulse plugin), and on a
+// busy machine a PipeWire that misses cycles plays a long stream's end 50 ms and
+// more after the time its figures gave (the pause cut the fanfare's last note).
+constexpr Frames trailingSilenceFrames = 150 * samplesPerMillisecond;
 // A device that takes no sample for this long is stalled, and given up.
 constexpr auto stallLimit = milliseconds(250);
 // A device paused this long after its last sound is closed.
@@ -98,7 +103,7 @@ constexpr auto keepOpenFor = std::chrono::seconds(60);
 // 2 ms apart; and no sooner than this after its last sound.
 constexpr Frames pauseMarginFrames = 4 * samplesPerMillisecond;
 constexpr int flatLooksDrained = 2;
-constexpr auto pauseAfterSound = milliseconds(50);
+constexpr auto pauseAfterSound = milliseconds(150);
 // Between two attempts to open a device that was missing or failed to open.
 constexpr auto retryInterval = milliseconds(500);
 // How long close() lets queued sound play out, and how long either close waits
@@ -178,6 +183,7 @@ struct Speaker::Shared {
     Clock::time_point streamStart{};
     Clock::time_point anchor{};
     std::int64_t streamFrames = 0;
+    bool clocked = false;  // the device says how much it holds (not a null device)
     // When the last note written is heard.
     Clock::time_point lastSoundHeardAt{};
     Clock::time_point idleSince{};
@@ -187,6 +193,7 @@ struct Speaker::Shared {
     std::optional<Clock::time_point> lostAt;
     bool recovering = false;  // writing the lead of silence after an underrun
     bool afterBreak = true;   // the next note follows a break in the sound
+    bool afterLoss = false;   // the device was lost since the last note played
     Frames pendingLead = 0;   // the lead of a new stream, written with its first piece
     std::array<std::int16_t, leadFrames + pieceMilliseconds * samplesPerMillisecond> piece{};
 
@@ -204,6 +211,7 @@ struct Speaker::Shared {
     [[nodiscard]] bool mustStop();
     Clock::time_point whenNextFramePlays();
     Clock::time_point writtenEndHeardAt();
+    bool runningLow();
 };
 
 void Speaker::Shared::run() {
@@ -288,6 +296,7 @@ void Speaker::Shared::lose(bool stalled) {
     const Clock::time_point now = Clock::now();
     if (stalled || (lostAt && now < *lostAt + retryInterval)) openFailedAt = now;
     lostAt = now;
+    afterLoss = true;
     closeDevice(false);
 }
 
@@ -306,10 +315,17 @@ Clock::time_point Speaker::Shared::whenNextFramePlays() {
 // When what has been written so far is heard: at the stream's rate from its first
 // frame, or later if the device says so.
 Clock::time_point Speaker::Shared::writtenEndHeardAt() {
-    const Clock::time_point byRate = anchor + framesToDuration(streamFrames);
     const Clock::time_point byDevice = whenNextFramePlays();
-    if (byDevice > byRate) anchor += byDevice - byRate;
-    return std::max(byRate, byDevice);
+    if (byDevice > Clock::now()) clocked = true;
+    return std::max(anchor + framesToDuration(streamFrames), byDevice);
+}
+
+// Whether the device is to be given silence now: it holds little enough, by its
+// own figure where it gives one (a server's), else by the stream's rate.
+bool Speaker::Shared::runningLow() {
+    const Clock::time_point heardAt =
+        clocked ? whenNextFramePlays() : anchor + framesToDuration(streamFrames);
+    return Clock::now() >= heardAt - fillMargin;
 }
 
 // The stream from its first note to its end; the device is paused at its end, or
@@ -326,10 +342,12 @@ void Speaker::Shared::playStream() {
             std::unique_lock lock(mutex);
             if (queue.empty() && !leaving) {
                 lock.unlock();
-                const Clock::time_point fillAt = writtenEndHeardAt() - fillMargin;
+                const bool low = runningLow();
                 lock.lock();
-                changed.wait_until(lock, std::min(fillAt, lastSoundHeardAt + quietAfter),
-                                   [this] { return leaving || !queue.empty(); });
+                // Looked at again every 2 ms while it is fed, or at the quiet time.
+                const Clock::time_point lookAt = std::min(
+                    Clock::now() + (low ? milliseconds(0) : milliseconds(2)), lastSoundHeardAt + quietAfter);
+                changed.wait_until(lock, lookAt, [this] { return leaving || !queue.empty(); });
             }
             if (!queue.empty()) next = queue.pop();
         }
@@ -349,7 +367,7 @@ void Speaker::Shared::playStream() {
             continue;
         }
         if (snd_pcm_state(pcm) == SND_PCM_STATE_PREPARED) snd_pcm_start(pcm);  // a short stream
-        if (now >= writtenEndHeardAt() - fillMargin) {
+        if (runningLow()) {
             if (!writeSilence(fillFrames)) return;
             afterBreak = true;
         }
@@ -359,7 +377,8 @@ void Speaker::Shared::playStream() {
 // One note whole (or a rest), in pieces as the device takes them. Where it follows a break,
 // the game is told when it, and so all laid after it, is heard.
 bool Speaker::Shared::playNote(const QueuedNote& note) {
-    if (note.due < streamStart - lateLimit) return true;
+    if (afterLoss && note.due < streamStart - lateLimit) return true;
+    afterLoss = false;
     if (afterBreak) {
         // Only ever later: a note that comes sooner than the game took it to (the
         // notes before it were lost with a device) keeps the game's time.
@@ -414,6 +433,7 @@ bool Speaker::Shared::restart() {
     }
     anchor = Clock::now();
     streamFrames = 0;
+    clocked = false;
     pendingLead = leadFrames;
     return true;
 }
@@ -425,7 +445,7 @@ bool Speaker::Shared::finishStream() {
     if (!writeSilence(trailingSilenceFrames)) return false;
     if (snd_pcm_state(pcm) == SND_PCM_STATE_PREPARED) snd_pcm_start(pcm);
     const Clock::time_point pauseAt = lastSoundHeardAt + pauseAfterSound;
-    const Clock::time_point giveUpAt = whenNextFramePlays() + milliseconds(100);
+    const Clock::time_point giveUpAt = whenNextFramePlays() + milliseconds(250);
     snd_pcm_sframes_t before = std::numeric_limits<snd_pcm_sframes_t>::max();
     int flatLooks = 0;
     std::unique_lock lock(mutex);
@@ -433,7 +453,7 @@ bool Speaker::Shared::finishStream() {
         if (!queue.empty()) return true;
         if (leaving && (dropQueued || Clock::now() >= leaveBy)) break;
         if (Clock::now() < pauseAt) {
-            changed.wait_until(lock, pauseAt);
+            changed.wait_until(lock, leaving ? std::min(pauseAt, leaveBy) : pauseAt);
             continue;
         }
         lock.unlock();
