@@ -26,8 +26,6 @@ public:
         painter.paint(screen, screenRows, lastBytes);
     }
     Key nextKey() override { return characterKey(U'1'); }
-    void startTone(int) override {}
-    void stopTone() override {}
     void sleepMilliseconds(int) override {}
     void dropKeysTypedDuringSleep() override {}
     std::uint64_t timeOfDayNanoseconds() override { return 0; }

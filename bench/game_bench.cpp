@@ -250,8 +250,6 @@ public:
         frames.back().keyRead = true;
         return inner.nextKey();
     }
-    void startTone(int frequency) override { inner.startTone(frequency); }
-    void stopTone() override { inner.stopTone(); }
     void sleepMilliseconds(int milliseconds) override { inner.sleepMilliseconds(milliseconds); }
     void dropKeysTypedDuringSleep() override { inner.dropKeysTypedDuringSleep(); }
     std::uint64_t timeOfDayNanoseconds() override { return inner.timeOfDayNanoseconds(); }
@@ -281,6 +279,7 @@ struct Sample {
 std::vector<RecordingDevice::Frame> recordFrames() {
     RecordingDevice device;
     Console console(device);
+    console.setToneOutput(&device.inner);
     std::string keys = fourPlayerGameKeys();
     keys[keys.find("qy") + 1] = 'n';
     device.inner.type(keys);

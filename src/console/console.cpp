@@ -187,11 +187,20 @@ void Console::present() {
     // Nothing drawn since the last present: the device already shows this screen.
     if (!changed_) return;
     changed_ = false;
+    hearLaidTones();  // what is drawn after notes shows once they have sounded
     device_.present(screen_);
+}
+
+void Console::hearLaidTones() {
+    if (!laying_) return;
+    laying_ = false;
+    device_.sleepMilliseconds(tones_->millisecondsUntilHeard());
+    device_.dropKeysTypedDuringSleep();
 }
 
 Key Console::readKey() {
     present();
+    hearLaidTones();
     return device_.nextKey();
 }
 
@@ -245,6 +254,7 @@ std::string Console::readLine(int maxColumns) {
     };
     for (;;) {
         present();
+        hearLaidTones();
         const Key key = device_.nextKey();
         if (key.kind == KeyKind::Enter) return line;
         if (key.kind == KeyKind::Backspace) {
@@ -297,15 +307,23 @@ std::string Console::readLine(int maxColumns) {
 }
 
 void Console::startTone(int frequency) {
-    device_.startTone(frequency);
+    tone_ = std::max(frequency, 0);
 }
 void Console::stopTone() {
-    device_.stopTone();
+    tone_ = 0;
 }
 
 void Console::waitMilliseconds(int milliseconds) {
     present();
-    device_.sleepMilliseconds(milliseconds);
+    milliseconds = std::max(milliseconds, 0);
+    if (tones_ != nullptr && (tone_ > 0 || laying_)) {
+        // The rests of a run are laid too: the gaps are the sound's, not the game's.
+        tones_->play(tone_, milliseconds);
+        laying_ = true;
+        device_.sleepMilliseconds(std::max(tones_->millisecondsUntilHeard() - tonesAheadMilliseconds, 0));
+    } else {
+        device_.sleepMilliseconds(milliseconds);
+    }
     // A key counts only for a screen the player has seen: whatever comes during a
     // jingle or the fanfare would answer the screen after it, unseen.
     device_.dropKeysTypedDuringSleep();

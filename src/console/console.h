@@ -12,6 +12,7 @@
 #include "console/key.h"
 #include "console/random_numbers.h"
 #include "console/screen.h"
+#include "console/tone_output.h"
 
 namespace triviast {
 
@@ -53,9 +54,21 @@ public:
     // Ctrl-W the last word with the blanks after it, as in a shell; Enter ends. Returns UTF-8 text.
     std::string readLine(int maxColumns);
 
+    // The tones go to the ToneOutput given here (none: silent, and the waits are
+    // plain waits). It must outlive the console's last tone and wait.
+    void setToneOutput(ToneOutput* tones) { tones_ = tones; }
+    // A tone sounds from startTone to stopTone, as long as the waits between them:
+    // each wait with a tone on, or in a run of notes, lays a note (or a rest) of
+    // its length on the tone output's timeline, and returns once what is laid is
+    // at most tonesAheadMilliseconds from being heard. The game runs that far
+    // ahead of the sound, so that its own lateness changes no note. The next key
+    // read, or a changed screen, first waits until the run has been heard: the
+    // screen after a jingle shows when it has been heard, and keys typed during it
+    // are dropped (the device's wait drops them).
     void startTone(int frequency);
     void stopTone();
     void waitMilliseconds(int milliseconds);
+    static constexpr int tonesAheadMilliseconds = 250;
 
     int randomBelow(int n) { return random_.randomBelow(n); }
     void reseedFromClock() { random_.reseedFromClock(); }
@@ -68,12 +81,16 @@ private:
     bool addMark(char32_t mark);
     void splitWide(int column);
     void present();
+    void hearLaidTones();
 
     ConsoleDevice& device_;
+    ToneOutput* tones_ = nullptr;
     Screen screen_;
     RandomNumbers random_;
     Cell* lastWritten_ = nullptr;  // the cell a combining mark would go on
     bool changed_ = true;          // drawn on since the last present
+    int tone_ = 0;                 // the frequency sounding; 0: none
+    bool laying_ = false;          // notes laid that may not have been heard yet
 };
 
 }  // namespace triviast

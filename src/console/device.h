@@ -1,6 +1,7 @@
 #pragma once
-// The one seam between the console and what is behind it: the real terminal with
-// its speaker (TerminalDevice) or the scripted test console (TestDevice).
+// The one seam between the console and what is behind it: the real terminal
+// (TerminalDevice), the page (WebDevice) or the scripted test console (TestDevice).
+// The tones go their own way, through a ToneOutput (console/tone_output.h).
 
 #include <cstdint>
 
@@ -20,8 +21,6 @@ public:
     virtual void present(const Screen& screen) = 0;
     // Block until one key is pressed and return it decoded.
     virtual Key nextKey() = 0;
-    virtual void startTone(int frequency) = 0;
-    virtual void stopTone() = 0;
     virtual void sleepMilliseconds(int milliseconds) = 0;
     // Forget the keys typed during the last sleep: they were typed at a screen the
     // player had not seen yet. Keys typed before the sleep began are kept.

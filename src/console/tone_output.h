@@ -1,7 +1,8 @@
 #pragma once
-// What a device sounds its tones through. The sound layer implements it; a
-// program's entry hands one to its device, so that the device never knows how
-// the sound is made (or whether there is any).
+// What the console sounds its tones through: a timeline of notes, each laid right
+// after the one before and played on the sound device's own clock. The sound
+// layer implements it; a program's entry hands one to the console, so that the
+// console never knows how the sound is made (or whether there is any).
 
 namespace triviast {
 
@@ -11,17 +12,14 @@ public:
     ToneOutput(const ToneOutput&) = delete;
     ToneOutput& operator=(const ToneOutput&) = delete;
 
-    // The tone sounds from the next advance() until stopTone(); a frequency of 0 or
-    // less is silence.
-    virtual void startTone(int frequency) = 0;
-    virtual void stopTone() = 0;
-    // Called inside every wait of the game, before it sleeps, with the wait's length.
-    virtual void advance(int milliseconds) = 0;
-    // The end of play: what is queued may still play out (bounded in time); later
-    // tones are silent.
-    virtual void close() = 0;
-    // The end of play by a signal: what is queued is dropped, not played.
-    virtual void closeAtOnce() = 0;
+    // Lays a note at the end of the timeline: `frequency` Hz (a rest when 0 or
+    // less) for exactly `milliseconds`. Returns at once; the device plays it when
+    // what was laid before it has played, whenever its caller next comes back.
+    // When everything laid has been heard, the next note starts a new run.
+    virtual void play(int frequency, int milliseconds) = 0;
+    // How long from now until everything laid so far has been heard, by the
+    // device's clock, rounded up; 0 once it has.
+    virtual int millisecondsUntilHeard() = 0;
 
 protected:
     virtual ~ToneOutput() = default;

@@ -17,24 +17,33 @@
 #include <system_error>
 #include <thread>
 
-// The game thread renders each wait's samples inside advance() and queues them,
-// each stamped with the time the game meant it to sound; the audio thread owns the
-// PCM and everything it touches, and writes the queue to it.
+#include "sound/tone_renderer.h"
+
+// The game thread lays notes, a frequency and a length each, and renders nothing:
+// the audio thread owns the renderer, the PCM and everything they touch, and
+// renders the notes end to end as the device takes samples. A note is so many
+// samples, whenever either thread gets to run: lateness can only start a run of
+// notes later, never lengthen, shorten or drop a note in it. The game runs ahead
+// of the sound (the console lets it), so the queue does not run dry in a tune.
 //
-// The game never waits on the audio thread: they share a queue under a mutex that
-// neither holds across a call into ALSA, and at the end the game waits a bounded
-// time for the thread and then leaves it behind. A thread stuck in the device (a
-// stopped sound server, a pipe nobody reads) holds only what it owns, so leaving it
-// behind at exit is safe. It runs with every signal blocked: signals are the game
-// thread's, and a broken pipe under ALSA's file plugin comes back as an error
-// instead of ending the game.
+// Beside the notes the game keeps the time when all it has laid will have been
+// heard, on the steady clock; where a note starts after a break (a new stream,
+// a queue that ran dry) the audio thread sets that time right by the device's
+// own figure. A device that plays no faster than real time (ALSA's null device)
+// is taken to play at its rate from the stream's start.
 //
-// A stream starts at the first queued sample, with a little silence ahead of it
-// (the game thread's slack where one note ends and the next is rendered), and ends
-// once the tone is off and nothing new has come for a while: its last samples play
+// The game never waits on the audio thread: they share the queue under a mutex
+// that neither holds across a call into ALSA, and at the end the game waits a
+// bounded time for the thread and then leaves it behind. A thread stuck in the
+// device (a stopped sound server, a pipe nobody reads) holds only what it owns, so
+// leaving it behind at exit is safe. It runs with every signal blocked: signals
+// are the game thread's, and a broken pipe under ALSA's file plugin comes back as
+// an error instead of ending the game.
+//
+// A stream starts at its first note with a little silence ahead of it, and ends
+// once nothing new has come for a while after the last note: its last samples play
 // out and the device is paused, so that no sound, not even silence, flows while the
-// game waits for a key; a minute later it is closed. What can no longer sound on time (after a stall of the
-// device) is dropped, never played late.
+// game waits for a key; a minute later it is closed.
 namespace triviast {
 namespace {
 
@@ -45,40 +54,46 @@ using std::chrono::milliseconds;
 constexpr int sampleRate = ToneRenderer::sampleRate;
 constexpr int samplesPerMillisecond = ToneRenderer::samplesPerMillisecond;
 
-// The device's buffer: how far ahead the audio thread writes.
-constexpr unsigned deviceBufferMicroseconds = 40'000;
-// Silence ahead of a stream's first sample: the slack of the game thread, and most
-// of the lag of the sound behind the screen. The time the first sample has waited
-// for a new stream is part of it.
-constexpr Frames leadFrames = 12 * samplesPerMillisecond;
-// The least lead of a new stream, however long the device took to open: a server
-// clips the first samples of a stream that starts on a sound (PulseAudio does).
-constexpr Frames firstLeadFrames = 4 * samplesPerMillisecond;
-// Sound that would start later than this after the game meant it is dropped. The
-// servers' own figure for what they hold runs 10 to 20 ms above what is heard, and
-// the stream normally lags by its lead and the server's latency: only a stall
-// comes near this. A new jingle starts on a fresh stream, on time whatever came
-// before it.
+// The device's buffer: how far ahead of the sound the audio thread writes, which
+// is the time it may lose to a busy machine without a sound changing.
+constexpr unsigned deviceBufferMicroseconds = 80'000;
+// Silence ahead of a stream's first note: a server drops the first samples of a
+// stream, however they were written (PulseAudio 4 ms on a quiet machine, 10 to
+// 20 ms with every core busy; PipeWire through pipewire-pulse some on a stream's
+// first start). With less the first note of a jingle loses its start and clicks.
+constexpr Frames leadFrames = 24 * samplesPerMillisecond;
+// Where a new run is taken to start until the audio thread says when it does.
+constexpr auto expectedLead = milliseconds(10);
+// The audio thread's correction of when the laid notes are heard is trusted this
+// far: a device that claims more holds the game no longer than this.
+constexpr auto largestCorrection = milliseconds(200);
+// A note meant to be heard this long before its stream started again, after the
+// device was lost or stalled under it, is stale: the game has moved on, and it is
+// dropped. (Not after the device's first opening, however long that took.)
 constexpr auto lateLimit = milliseconds(80);
-// Samples waiting for the audio thread: far more than a wait of the game renders.
-constexpr std::size_t queueCapacity = sampleRate;
-// The game thread renders a long wait in pieces of this size.
-constexpr int renderPieceMilliseconds = 50;
-// The audio thread writes at most this much at a time.
-constexpr std::size_t transferSamples = 10 * samplesPerMillisecond;
-// Tone off and nothing queued for this long: the game has gone quiet and the
-// stream is over. Far longer than any gap between notes of the jingles.
+// Notes waiting for the audio thread: far more than the console lays ahead.
+constexpr std::size_t queueCapacity = 512;
+// The audio thread renders a note in pieces of at most this much, and writes each
+// piece whole: the first of a stream with its lead, so that the server has them
+// together (PulseAudio, when the machine is busy, starts a stream on the lead
+// alone, runs dry and skips as much of the note when it comes).
+constexpr int pieceMilliseconds = 100;
+// No note for this long after the last has been heard: the game has gone quiet
+// and the stream is over. Far longer than any gap between notes of the jingles.
 constexpr auto quietAfter = milliseconds(60);
-// Once the game has rendered nothing new for a little longer than it takes to go
-// from one note to the next, the device is given silence in time, well within the
-// lead: so much, so often.
-constexpr auto silenceFeedAfter = milliseconds(3);
-constexpr auto silenceFeedEvery = milliseconds(4);
-constexpr Frames silenceFeedFrames = 4 * samplesPerMillisecond;
+// While no note is queued, the device is given silence whenever what it holds is
+// heard within fillMargin: it never runs dry with a note's end still in it. The
+// pulse plugin calls a buffer that it has sent on empty an underrun, and starting
+// again flushes what the server still holds: on a busy machine, where this thread
+// wakes late, a jingle that ends on a 1 ms gap lost its last milliseconds.
+constexpr auto fillMargin = milliseconds(40);
+constexpr Frames fillFrames = 10 * samplesPerMillisecond;
 // Written after the last note, so that the device does not stop on a sample. As
 // long as the pause below waits: the server's own figure of what it still holds
-// can be short by 20 ms and more (PipeWire's through the pulse plugin).
-constexpr Frames trailingSilenceFrames = 50 * samplesPerMillisecond;
+// can be short by 20 ms and more (PipeWire's through the pulse plugin), and on a
+// busy machine a PipeWire that misses cycles plays a long stream's end 50 ms and
+// more after the time its figures gave (the pause cut the fanfare's last note).
+constexpr Frames trailingSilenceFrames = 150 * samplesPerMillisecond;
 // A device that takes no sample for this long is stalled, and given up.
 constexpr auto stallLimit = milliseconds(250);
 // A device paused this long after its last sound is closed.
@@ -88,10 +103,7 @@ constexpr auto keepOpenFor = std::chrono::seconds(60);
 // 2 ms apart; and no sooner than this after its last sound.
 constexpr Frames pauseMarginFrames = 4 * samplesPerMillisecond;
 constexpr int flatLooksDrained = 2;
-constexpr auto pauseAfterSound = milliseconds(50);
-// The game's clock run on between two waits by more than this is a new start, not
-// a late wait: no silence is put in for it.
-constexpr auto catchUpLimit = milliseconds(50);
+constexpr auto pauseAfterSound = milliseconds(150);
 // Between two attempts to open a device that was missing or failed to open.
 constexpr auto retryInterval = milliseconds(500);
 // How long close() lets queued sound play out, and how long either close waits
@@ -112,87 +124,38 @@ Clock::duration framesToDuration(std::int64_t frames) {
         std::chrono::nanoseconds(frames * 1'000'000'000 / sampleRate));
 }
 
-// A fixed ring of samples, each with the time it is meant to sound: marks give
-// the time of the sample they start at, and the samples after a mark follow it
-// one sample period apart.
-class SampleQueue {
+struct QueuedNote {
+    int frequency = 0;  // 0: a rest
+    int milliseconds = 0;
+    Clock::time_point due{};  // when the game takes it to be heard
+};
+
+// A fixed ring of notes.
+class NoteQueue {
 public:
-    [[nodiscard]] bool empty() const { return read_ == write_; }
-    void clear() {
-        read_ = write_;
-        markCount_ = 0;
+    [[nodiscard]] bool empty() const { return count_ == 0; }
+    void clear() { count_ = 0; }
+    // A full queue means a device that has stopped taking samples: the note is
+    // dropped, as the stall will be.
+    void push(const QueuedNote& note) {
+        if (count_ == ring_.size()) return;
+        ring_[(first_ + count_) % ring_.size()] = note;
+        ++count_;
     }
-
-    // Keeps the newest samples when they do not all fit: only a device that has
-    // stopped taking samples lets the queue fill up, and then the oldest are stale.
-    void push(std::span<const std::int16_t> samples, Clock::time_point due) {
-        if (samples.empty()) return;
-        if (samples.size() > ring_.size()) {
-            due += framesToDuration(static_cast<std::int64_t>(samples.size() - ring_.size()));
-            samples = samples.last(ring_.size());
-        }
-        if (markCount_ < marks_.size()) {
-            marks_[(markFirst_ + markCount_) % marks_.size()] = {write_, due};
-            ++markCount_;
-        }
-        for (const std::int16_t sample : samples) ring_[write_++ % ring_.size()] = sample;
-        if (write_ - read_ > ring_.size()) advanceTo(write_ - ring_.size());
+    QueuedNote pop() {
+        const QueuedNote note = ring_[first_];
+        first_ = (first_ + 1) % ring_.size();
+        --count_;
+        return note;
     }
-
-    std::size_t pop(std::span<std::int16_t> out) {
-        const std::size_t count = std::min<std::size_t>(out.size(), write_ - read_);
-        for (std::size_t i = 0; i < count; ++i) out[i] = ring_[(read_ + i) % ring_.size()];
-        advanceTo(read_ + count);
-        return count;
-    }
-
-    // When the front sample is meant to sound; max() when the queue is empty.
-    [[nodiscard]] Clock::time_point frontDue() const {
-        if (empty() || markCount_ == 0) return Clock::time_point::max();
-        const Mark& mark = marks_[markFirst_];
-        return mark.due + framesToDuration(static_cast<std::int64_t>(read_ - mark.position));
-    }
-
-    // Drops from the front every sample meant to sound before `time`; returns how
-    // many.
-    std::size_t dropDueBefore(Clock::time_point time) {
-        const std::uint64_t before = read_;
-        while (!empty() && markCount_ > 0) {
-            const Mark& mark = marks_[markFirst_];
-            const std::uint64_t segmentEnd =
-                markCount_ > 1 ? marks_[(markFirst_ + 1) % marks_.size()].position : write_;
-            const Clock::time_point due =
-                mark.due + framesToDuration(static_cast<std::int64_t>(read_ - mark.position));
-            if (due >= time) break;
-            const auto late = std::chrono::duration_cast<std::chrono::nanoseconds>(time - due).count();
-            const auto lateSamples = static_cast<std::uint64_t>(late * sampleRate / 1'000'000'000 + 1);
-            advanceTo(std::min(segmentEnd, read_ + lateSamples));
-        }
-        return static_cast<std::size_t>(read_ - before);
+    void shift(Clock::duration by) {
+        for (std::size_t i = 0; i < count_; ++i) ring_[(first_ + i) % ring_.size()].due += by;
     }
 
 private:
-    struct Mark {
-        std::uint64_t position = 0;
-        Clock::time_point due{};
-    };
-
-    void advanceTo(std::uint64_t position) {
-        read_ = position;
-        // The first mark stays while it is the last one at or before the front.
-        while (markCount_ > 1 && marks_[(markFirst_ + 1) % marks_.size()].position <= read_) {
-            markFirst_ = (markFirst_ + 1) % marks_.size();
-            --markCount_;
-        }
-        if (empty()) markCount_ = 0;
-    }
-
-    std::array<std::int16_t, queueCapacity> ring_{};
-    std::uint64_t read_ = 0;  // positions count every sample ever pushed
-    std::uint64_t write_ = 0;
-    std::array<Mark, 512> marks_{};
-    std::size_t markFirst_ = 0;
-    std::size_t markCount_ = 0;
+    std::array<QueuedNote, queueCapacity> ring_{};
+    std::size_t first_ = 0;
+    std::size_t count_ = 0;
 };
 
 }  // namespace
@@ -201,10 +164,8 @@ struct Speaker::Shared {
     // Shared, under the mutex.
     std::mutex mutex;
     std::condition_variable changed;
-    SampleQueue queue;
-    bool toneOn = false;
-    Clock::time_point lastQueued{};
-    Clock::time_point renderedUntil{};  // the end of what the game has rendered, on its clock
+    NoteQueue queue;
+    Clock::time_point heardEnd{};  // when all that is laid has been heard
     bool leaving = false;
     bool dropQueued = false;  // leaving at once
     Clock::time_point leaveBy = Clock::time_point::max();
@@ -216,29 +177,41 @@ struct Speaker::Shared {
     Frames bufferFrames = 0;
     bool canPause = false;
     Frames leftAtPause = 0;
-    // When the last sample written is heard, by the device's own figure at the time.
+    ToneRenderer renderer;
+    // The stream's timeline: when it started, when its first frame plays, and how
+    // many were written.
+    Clock::time_point streamStart{};
+    Clock::time_point anchor{};
+    std::int64_t streamFrames = 0;
+    bool clocked = false;  // the device says how much it holds (not a null device)
+    // When the last note written is heard.
     Clock::time_point lastSoundHeardAt{};
-    Clock::time_point lastFed{};
     Clock::time_point idleSince{};
     // When opening failed or the device stalled: no attempt is made again before
     // retryInterval. A device lost by an error is opened again at once, the once.
     std::optional<Clock::time_point> openFailedAt;
     std::optional<Clock::time_point> lostAt;
     bool recovering = false;  // writing the lead of silence after an underrun
-    std::array<std::int16_t, transferSamples> transfer{};
-    int fadeInLeft = 0;  // after a drop the sound comes back on a ramp, not a click
+    bool afterBreak = true;   // the next note follows a break in the sound
+    bool afterLoss = false;   // the device was lost since the last note played
+    Frames pendingLead = 0;   // the lead of a new stream, written with its first piece
+    std::array<std::int16_t, leadFrames + pieceMilliseconds * samplesPerMillisecond> piece{};
 
     void run();
     bool openDevice();
     void closeDevice(bool playedOut);
     void lose(bool stalled);
     void playStream();
+    bool playNote(const QueuedNote& note);
     bool finishStream();
     bool write(const std::int16_t* samples, Frames frames);
+    bool writeSamples(std::span<const std::int16_t> samples) { return write(samples.data(), samples.size()); }
     bool writeSilence(Frames frames);
     bool restart();
     [[nodiscard]] bool mustStop();
     Clock::time_point whenNextFramePlays();
+    Clock::time_point writtenEndHeardAt();
+    bool runningLow();
 };
 
 void Speaker::Shared::run() {
@@ -256,8 +229,8 @@ void Speaker::Shared::run() {
         changed.wait(lock, wanted);
         if (leaving && (dropQueued || queue.empty() || Clock::now() >= leaveBy)) break;
         if (pcm == nullptr) {
-            // Missing or unopenable a moment ago: these samples stay unheard, and the
-            // device is tried again at a later tone.
+            // Missing or unopenable a moment ago: these notes stay unheard, and the
+            // device is tried again at a later note.
             if (openFailedAt && Clock::now() < *openFailedAt + retryInterval) {
                 queue.clear();
                 continue;
@@ -323,6 +296,7 @@ void Speaker::Shared::lose(bool stalled) {
     const Clock::time_point now = Clock::now();
     if (stalled || (lostAt && now < *lostAt + retryInterval)) openFailedAt = now;
     lostAt = now;
+    afterLoss = true;
     closeDevice(false);
 }
 
@@ -338,8 +312,24 @@ Clock::time_point Speaker::Shared::whenNextFramePlays() {
     return Clock::now() + framesToDuration(delay);
 }
 
-// The stream from its first queued sample to its end; the device is paused at its
-// end, or given up (closed) when it fails or stalls.
+// When what has been written so far is heard: at the stream's rate from its first
+// frame, or later if the device says so.
+Clock::time_point Speaker::Shared::writtenEndHeardAt() {
+    const Clock::time_point byDevice = whenNextFramePlays();
+    if (byDevice > Clock::now()) clocked = true;
+    return std::max(anchor + framesToDuration(streamFrames), byDevice);
+}
+
+// Whether the device is to be given silence now: it holds little enough, by its
+// own figure where it gives one (a server's), else by the stream's rate.
+bool Speaker::Shared::runningLow() {
+    const Clock::time_point heardAt =
+        clocked ? whenNextFramePlays() : anchor + framesToDuration(streamFrames);
+    return Clock::now() >= heardAt - fillMargin;
+}
+
+// The stream from its first note to its end; the device is paused at its end, or
+// given up (closed) when it fails or stalls.
 void Speaker::Shared::playStream() {
     if (!restart()) return;
     for (;;) {
@@ -347,59 +337,93 @@ void Speaker::Shared::playStream() {
             closeDevice(false);
             return;
         }
-        const Clock::time_point playsAt = whenNextFramePlays();
-        std::size_t taken = 0;
-        bool feedSilence = false;
+        std::optional<QueuedNote> next;
         {
             std::unique_lock lock(mutex);
-            if (queue.dropDueBefore(playsAt - lateLimit) > 0) fadeInLeft = ToneRenderer::rampSamples;
-            if (queue.empty() && !leaving && (toneOn || Clock::now() < lastQueued + quietAfter)) {
-                if (toneOn) {
-                    changed.wait(lock);
-                } else if (const auto feedAt =
-                               std::max(renderedUntil + silenceFeedAfter, lastFed + silenceFeedEvery);
-                           Clock::now() >= feedAt) {
-                    // Quiet for now, the next note later than a jingle's own gap: the
-                    // device is kept fed with silence, so that it never runs dry with
-                    // a note's end still in it, which some servers cut.
-                    feedSilence = true;
-                } else {
-                    changed.wait_until(lock, std::min(lastQueued + quietAfter, feedAt));
-                }
-                if (!feedSilence) continue;  // round again: what comes may already be late by then
-            } else {
-                taken = queue.pop(transfer);
+            if (queue.empty() && !leaving) {
+                lock.unlock();
+                const bool low = runningLow();
+                lock.lock();
+                // Looked at again every 2 ms while it is fed, or at the quiet time.
+                const Clock::time_point lookAt = std::min(
+                    Clock::now() + (low ? milliseconds(0) : milliseconds(2)), lastSoundHeardAt + quietAfter);
+                changed.wait_until(lock, lookAt, [this] { return leaving || !queue.empty(); });
             }
+            if (!queue.empty()) next = queue.pop();
         }
-        if (feedSilence) {
-            lastFed = Clock::now();
-            if (!writeSilence(silenceFeedFrames)) return;
+        if (next) {
+            if (!playNote(*next)) return;
             continue;
         }
-        if (taken == 0) {
-            if (finishStream()) continue;
-            return;
+        const Clock::time_point now = Clock::now();
+        bool leavingNow = false;
+        {
+            const std::lock_guard lock(mutex);
+            leavingNow = leaving;
         }
-        for (std::size_t i = 0; fadeInLeft > 0 && i < taken; ++i, --fadeInLeft) {
-            const int step = ToneRenderer::rampSamples - fadeInLeft;
-            transfer[i] = static_cast<std::int16_t>(transfer[i] * step / ToneRenderer::rampSamples);
+        if (leavingNow || now >= lastSoundHeardAt + quietAfter) {
+            if (!finishStream()) return;
+            afterBreak = true;
+            continue;
         }
-        if (!write(transfer.data(), taken)) return;
-        lastSoundHeardAt = whenNextFramePlays();
+        if (snd_pcm_state(pcm) == SND_PCM_STATE_PREPARED) snd_pcm_start(pcm);  // a short stream
+        if (runningLow()) {
+            if (!writeSilence(fillFrames)) return;
+            afterBreak = true;
+        }
     }
 }
 
+// One note whole (or a rest), in pieces as the device takes them. Where it follows a break,
+// the game is told when it, and so all laid after it, is heard.
+bool Speaker::Shared::playNote(const QueuedNote& note) {
+    if (afterLoss && note.due < streamStart - lateLimit) return true;
+    afterLoss = false;
+    if (afterBreak) {
+        // Only ever later: a note that comes sooner than the game took it to (the
+        // notes before it were lost with a device) keeps the game's time.
+        const Clock::time_point starts =
+            writtenEndHeardAt() + framesToDuration(static_cast<std::int64_t>(pendingLead));
+        const auto correction =
+            std::clamp<Clock::duration>(starts - note.due, Clock::duration::zero(), largestCorrection);
+        const std::lock_guard lock(mutex);
+        heardEnd += correction;
+        queue.shift(correction);
+        afterBreak = false;
+    }
+    // A note ends on its ramp, inside its length: the next starts from silence.
+    if (note.frequency > 0) renderer.startTone(note.frequency);
+    for (int left = note.milliseconds; left > 0;) {
+        const int part = std::min(left, pieceMilliseconds);
+        const std::size_t lead = pendingLead;
+        std::fill_n(piece.begin(), lead, std::int16_t{0});
+        const std::size_t rendered = renderer.render(part, std::span(piece).subspan(lead)).size();
+        pendingLead = 0;
+        if (!write(piece.data(), lead + rendered)) {
+            renderer.stopTone();  // the next note, on another stream, starts on its ramp
+            return false;
+        }
+        left -= part;
+    }
+    if (!writeSamples(renderer.stopTone())) return false;
+    lastSoundHeardAt = writtenEndHeardAt();
+    return true;
+}
+
 // A fresh start of the device: what it holds is dropped, and the lead of silence
-// goes first. On a new stream, what the first sound has already waited for the
-// device to open counts as lead: the stream then runs that much behind the game's
-// clock, which is the slack the lead is for.
+// goes first.
 bool Speaker::Shared::restart() {
+    afterBreak = true;
+    streamStart = Clock::now();
+    lastSoundHeardAt = streamStart;
     if (snd_pcm_state(pcm) == SND_PCM_STATE_PAUSED && leftAtPause < leadFrames) {
         // Paused at the end of the last stream with a little silence still in it:
         // the stream goes on where it stopped.
-        return writeSilence(leadFrames - leftAtPause);
+        anchor = Clock::now() + framesToDuration(static_cast<std::int64_t>(leftAtPause));
+        streamFrames = 0;
+        pendingLead = leadFrames - leftAtPause;
+        return true;
     }
-    Frames lead = leadFrames;
     if (snd_pcm_state(pcm) != SND_PCM_STATE_PREPARED) {
         snd_pcm_drop(pcm);
         if (snd_pcm_prepare(pcm) < 0) {
@@ -407,19 +431,11 @@ bool Speaker::Shared::restart() {
             return false;
         }
     }
-    Clock::time_point due{};
-    {
-        const std::lock_guard lock(mutex);
-        due = queue.frontDue();
-    }
-    const Clock::time_point now = Clock::now();
-    if (due < now) {
-        const auto waited =
-            static_cast<Frames>(std::chrono::duration_cast<std::chrono::nanoseconds>(now - due).count() *
-                                sampleRate / 1'000'000'000);
-        lead -= std::min(lead - firstLeadFrames, waited);
-    }
-    return writeSilence(lead);
+    anchor = Clock::now();
+    streamFrames = 0;
+    clocked = false;
+    pendingLead = leadFrames;
+    return true;
 }
 
 // A little silence after the last note, then the device plays out what it holds
@@ -429,7 +445,7 @@ bool Speaker::Shared::finishStream() {
     if (!writeSilence(trailingSilenceFrames)) return false;
     if (snd_pcm_state(pcm) == SND_PCM_STATE_PREPARED) snd_pcm_start(pcm);
     const Clock::time_point pauseAt = lastSoundHeardAt + pauseAfterSound;
-    const Clock::time_point giveUpAt = whenNextFramePlays() + milliseconds(100);
+    const Clock::time_point giveUpAt = whenNextFramePlays() + milliseconds(250);
     snd_pcm_sframes_t before = std::numeric_limits<snd_pcm_sframes_t>::max();
     int flatLooks = 0;
     std::unique_lock lock(mutex);
@@ -437,7 +453,7 @@ bool Speaker::Shared::finishStream() {
         if (!queue.empty()) return true;
         if (leaving && (dropQueued || Clock::now() >= leaveBy)) break;
         if (Clock::now() < pauseAt) {
-            changed.wait_until(lock, pauseAt);
+            changed.wait_until(lock, leaving ? std::min(pauseAt, leaveBy) : pauseAt);
             continue;
         }
         lock.unlock();
@@ -483,6 +499,7 @@ bool Speaker::Shared::write(const std::int16_t* samples, Frames frames) {
         if (written >= 0) {
             samples += written;
             frames -= static_cast<Frames>(written);
+            streamFrames += written;
             if (written > 0) lastProgress = Clock::now();
             const snd_pcm_state_t state = snd_pcm_state(pcm);
             if (state == SND_PCM_STATE_PREPARED) snd_pcm_start(pcm);
@@ -512,6 +529,9 @@ bool Speaker::Shared::write(const std::int16_t* samples, Frames frames) {
             return false;
         }
         recovering = true;
+        anchor = Clock::now();
+        streamFrames = 0;
+        afterBreak = true;
         const bool led = writeSilence(leadFrames);
         recovering = false;
         if (!led) return false;
@@ -528,9 +548,7 @@ bool Speaker::Shared::writeSilence(Frames frames) {
     return true;
 }
 
-Speaker::Speaker()
-    : rendered_(std::make_unique<std::int16_t[]>(renderPieceMilliseconds * samplesPerMillisecond)),
-      shared_(std::make_shared<Shared>()) {}
+Speaker::Speaker() : shared_(std::make_shared<Shared>()) {}
 
 Speaker::~Speaker() {
     close();
@@ -546,7 +564,6 @@ void Speaker::closeAtOnce() {
 
 void Speaker::closeWithin(bool dropQueued) {
     if (closed_) return;
-    if (!dropQueued) stopTone();  // the last note ends with its ramp down, not cut
     closed_ = true;
     if (!started_) return;
     Shared& s = *shared_;
@@ -559,26 +576,9 @@ void Speaker::closeWithin(bool dropQueued) {
     s.changed.wait_until(lock, s.leaveBy + releaseLimit, [&s] { return s.finished; });
 }
 
-void Speaker::enqueue(std::span<const std::int16_t> samples, Clock::time_point due) {
-    Shared& s = *shared_;
-    {
-        const std::lock_guard lock(s.mutex);
-        s.queue.push(samples, due);
-        s.renderedUntil =
-            std::max(s.renderedUntil, due + framesToDuration(static_cast<std::int64_t>(samples.size())));
-        s.toneOn = renderer_.sounding();
-        s.lastQueued = Clock::now();
-    }
-    s.changed.notify_all();
-}
-
-void Speaker::startTone(int frequency) {
-    if (frequency <= 0) {
-        stopTone();
-        return;
-    }
-    if (closed_) return;
-    if (!started_) {
+void Speaker::play(int frequency, int milliseconds) {
+    if (milliseconds <= 0) return;
+    if (frequency > 0 && !started_ && !closed_) {
         // The thread is born with every signal blocked, and owns its share of the
         // state, so that it may outlive the speaker.
         sigset_t all;
@@ -592,46 +592,26 @@ void Speaker::startTone(int frequency) {
             closed_ = true;
         }
         pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-        if (closed_) return;
     }
-    if (!renderer_.sounding()) noteBegun_ = false;
-    renderer_.startTone(frequency);
+    Shared& s = *shared_;
+    {
+        const std::lock_guard lock(s.mutex);
+        const Clock::time_point now = Clock::now();
+        if (s.heardEnd < now) s.heardEnd = now + expectedLead;  // a new run
+        const QueuedNote note{std::max(frequency, 0), milliseconds, s.heardEnd};
+        s.heardEnd += std::chrono::milliseconds(milliseconds);
+        // Without a device the time passes all the same.
+        if (!started_ || closed_) return;
+        s.queue.push(note);
+    }
+    s.changed.notify_all();
+}
+
+int Speaker::millisecondsUntilHeard() {
     const std::lock_guard lock(shared_->mutex);
-    shared_->toneOn = true;
-}
-
-void Speaker::stopTone() {
-    if (!renderer_.sounding()) return;
-    enqueue(renderer_.stopTone(), Clock::now());
-}
-
-void Speaker::advance(int milliseconds) {
-    if (closed_ || !started_) return;
-    const int toRender = renderer_.millisecondsToRender(milliseconds);
-    if (toRender <= 0) return;
-    const std::span<std::int16_t> piece(rendered_.get(), renderPieceMilliseconds * samplesPerMillisecond);
-    Clock::time_point due = Clock::now();  // the wait starts now
-    // The game's waits end a little after their deadlines, and the time between
-    // them runs on: the sound follows the game's clock, not the sum of its waits,
-    // or over a long fanfare it would run ahead of the game into its slack and
-    // out. What the game's clock has run on since the last wait is silence before
-    // this one, wherever no note is in the middle of sounding.
-    const Clock::duration behind = due - renderedUntil_;
-    if (behind > Clock::duration::zero() && behind < catchUpLimit && (!renderer_.sounding() || !noteBegun_)) {
-        const auto frames =
-            static_cast<std::size_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(behind).count() *
-                                     sampleRate / 1'000'000'000);
-        std::fill_n(piece.begin(), std::min(frames, piece.size()), std::int16_t{0});
-        enqueue(piece.first(std::min(frames, piece.size())), renderedUntil_);
-    }
-    for (int left = toRender; left > 0;) {
-        const int part = std::min(left, renderPieceMilliseconds);
-        enqueue(renderer_.render(part, piece), due);
-        due += std::chrono::milliseconds(part);
-        left -= part;
-    }
-    renderedUntil_ = due;
-    noteBegun_ = renderer_.sounding();
+    const auto left = shared_->heardEnd - Clock::now();
+    if (left <= Clock::duration::zero()) return 0;
+    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
 }
 
 }  // namespace triviast

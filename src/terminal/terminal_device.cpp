@@ -86,19 +86,19 @@ timespec addNanoseconds(timespec time, std::int64_t nanoseconds) {
 
 }  // namespace
 
-OpenedTerminal TerminalDevice::open(ToneOutput* tones) {
+OpenedTerminal TerminalDevice::open() {
     const char* term = std::getenv("TERM");
     const bool usable = ::isatty(terminalIn) == 1 && ::isatty(terminalOut) == 1 && term != nullptr &&
                         *term != '\0' && shared.open == 0 && ::tcgetattr(terminalIn, &shared.saved) == 0;
     const bool dumb = term != nullptr && std::strcmp(term, "dumb") == 0;
     if (!usable || dumb) return {nullptr, std::string(usable ? dumbTerminalMessage : notATerminalMessage)};
-    std::unique_ptr<TerminalDevice> device(new TerminalDevice(tones));
+    std::unique_ptr<TerminalDevice> device(new TerminalDevice());
     std::string failure = device->start();
     if (!failure.empty()) device.reset();
     return {std::move(device), std::move(failure)};
 }
 
-TerminalDevice::TerminalDevice(ToneOutput* tones) : tones_(tones) {}
+TerminalDevice::TerminalDevice() = default;
 
 // Makes what the device needs, installs the handlers and puts the terminal in raw
 // mode. Returns what could not be made, with all of it given back, or nothing.
@@ -200,7 +200,7 @@ void TerminalDevice::finish() {
     if (status > 0) way_out::endProgram(status);  // a signal came during the normal end
 }
 
-// Every way out: the last screen, the tones closed, the terminal given back, the
+// Every way out: the last screen, the terminal given back, the
 // program's signal actions and descriptors as they were. Returns the status the
 // program leaves with: the one given, or that of a signal that came first. The
 // exit timer runs meanwhile, so that nothing here can hold the program.
@@ -214,12 +214,6 @@ int TerminalDevice::wayOut(int status) {
     shared.open = 0;  // from here on a failing write ends nothing
     model_ = console_.screen();
     if (shared.raw != 0 && largeEnough()) paintModel();
-    if (tones_ != nullptr) {
-        if (status == 0)
-            tones_->close();  // the last notes may play out, within the limit
-        else
-            tones_->closeAtOnce();
-    }
     way_out::restoreTerminal(status != 0);
     way_out::removeHandlers();
     ::close(shared.pipe[0]);
@@ -394,21 +388,12 @@ Key TerminalDevice::nextKey() {
     }
 }
 
-void TerminalDevice::startTone(int frequency) {
-    if (tones_ != nullptr) tones_->startTone(frequency);
-}
-
-void TerminalDevice::stopTone() {
-    if (tones_ != nullptr) tones_->stopTone();
-}
-
 constexpr std::size_t maxKeysDuringSleep = 4096;
 
 void TerminalDevice::sleepMilliseconds(int milliseconds) {
     if (shared.open == 0) return;
     milliseconds = std::max(milliseconds, 0);
     const timespec deadline = addNanoseconds(monotonicNow(), std::int64_t{milliseconds} * 1'000'000);
-    if (tones_ != nullptr) tones_->advance(milliseconds);
     // Keys typed during a wait (a jingle, the fanfare) would act on a screen the
     // player has not seen yet: only those typed before it are kept.
     keepTypedKeys();

@@ -1,11 +1,12 @@
 #pragma once
 // The real console: the screen model shown in a Linux terminal, keys read from it
-// in raw mode, tones through the ToneOutput it is given, waits and the time of day from the
-// system clocks. What the program's main runs on:
+// in raw mode, waits and the time of day from the system clocks. What the
+// program's main runs on (the tones go beside it, to the console):
 //
 //     Speaker speaker;
-//     OpenedTerminal opened = TerminalDevice::open(&speaker);
+//     OpenedTerminal opened = TerminalDevice::open();
 //     if (!opened.device) { say opened.failure on standard error; return 1; }
+//     opened.device->console().setToneOutput(&speaker);
 //     return runGame(opened.device->console());
 //
 // The terminal is given back as it was (its settings, default colours, cursor
@@ -17,14 +18,12 @@
 // dropped, so that the shell does not get them. SIGPIPE is ignored: a sound device
 // that dies is a silent device, not the end of the game.
 //
-// No way out waits long on the tones: a signal drops what is queued
-// (ToneOutput::closeAtOnce), and every way out, the normal end too, is over within
-// exitLimitMilliseconds of its start; past that the terminal is given back from
-// a timer and the program ends there, with the status it was leaving with.
-// (way_out.h holds the handlers, the exit timer and the giving back.)
-// Nor does one wait on the terminal: when its output is stopped (Ctrl-S, Scroll
-// Lock) what waits for it is dropped and its output started again, the prompt
-// then below the screen it shows.
+// Every way out, the normal end too, is over within exitLimitMilliseconds of
+// its start; past that the terminal is given back from a timer and the program
+// ends there, with the status it was leaving with. Nor does one wait on the
+// terminal: when its output is stopped (Ctrl-S, Scroll Lock) what waits for it
+// is dropped and its output started again, the prompt then below the screen it
+// shows. (way_out.h holds the handlers, the exit timer and the giving back.)
 //
 // Ctrl-Z suspends with the terminal given back; after fg the screen is drawn anew.
 // A SIGCONT that comes hard on the heels of the SIGTSTP, before the stop took
@@ -50,7 +49,6 @@
 #include "console/console.h"
 #include "console/device.h"
 #include "console/screen.h"
-#include "console/tone_output.h"
 #include "terminal/key_decoder.h"
 #include "terminal/screen_painter.h"
 #include "terminal/terminal_capabilities.h"
@@ -76,7 +74,7 @@ public:
     // program's entry says it on standard error and ends with status 1. One at a
     // time. So too when something it needs cannot be made (the signal pipe, the exit
     // timer, the terminal's raw mode): the line says what.
-    static OpenedTerminal open(ToneOutput* tones = nullptr);
+    static OpenedTerminal open();
     ~TerminalDevice() override;
     // The console points back at the device: it stays where it was made.
     TerminalDevice(TerminalDevice&&) = delete;
@@ -85,16 +83,13 @@ public:
     // The console the game draws on. At the end its last screen stays visible, even
     // what was drawn after the last key read or wait.
     Console& console() { return console_; }
-    // Shows the console's last screen, lets the tones play out (within the exit
-    // limit) and gives the terminal back; the destructor does it too. Afterwards the
+    // Shows the console's last screen and gives the terminal back; the destructor does it too. Afterwards the
     // device does nothing. A signal that came meanwhile ends the program with its
     // status instead.
     void finish();
 
     void present(const Screen& screen) override;
     Key nextKey() override;
-    void startTone(int frequency) override;
-    void stopTone() override;
     // A wait to a deadline on the monotonic clock. Keys typed before it are kept for
     // later reads apart from those typed meanwhile, which dropKeysTypedDuringSleep
     // drops; signals are handled as in a key read.
@@ -103,7 +98,7 @@ public:
     std::uint64_t timeOfDayNanoseconds() override;
 
 private:
-    explicit TerminalDevice(ToneOutput* tones);
+    TerminalDevice();
     std::string start();
 
     bool enterRawMode();
@@ -130,9 +125,8 @@ private:
     Screen model_;  // the screen last presented: what every redraw draws
     ScreenPainter painter_;
     KeyDecoder decoder_;
-    std::deque<Key> typed_;        // keys typed before a wait or a notice, read before the decoder's
+    std::deque<Key> typed_;             // keys typed before a wait or a notice, read before the decoder's
     std::size_t typedBeforeSleep_ = 0;  // how many of them came before the last sleep
-    ToneOutput* tones_ = nullptr;  // none: silent
     std::string out_;
     std::int64_t waitedNanoseconds_ = 0;  // waited for input, not yet told to the decoder
     int columns_ = screenColumns;

@@ -22,6 +22,9 @@ mergeInto(LibraryManager.library, {
   triviast_queue_samples: function (samples, count, timelineSamples) {
     triviast.queueSamples(HEAP16.subarray(samples >> 1, (samples >> 1) + count), timelineSamples);
   },
+  triviast_heard_in_milliseconds: function (timelineSamples) {
+    return triviast.heardIn(timelineSamples);
+  },
   triviast_time_of_day_milliseconds: function () {
     return Date.now();
   },

@@ -1,6 +1,7 @@
 #include "web/web_device.h"
 
 #include <algorithm>
+#include <cmath>
 
 // page.js
 extern "C" {
@@ -9,6 +10,8 @@ std::uint32_t triviast_next_key();
 void triviast_sleep(int milliseconds, double timelineSamples);
 void triviast_drop_keys_since_sleep();
 void triviast_queue_samples(const std::int16_t* samples, int count, double timelineSamples);
+// Milliseconds until the place is heard by the audio clock; less than 0 without one.
+double triviast_heard_in_milliseconds(double timelineSamples);
 double triviast_time_of_day_milliseconds();
 void triviast_ended(int status);
 }
@@ -57,27 +60,30 @@ Key WebDevice::nextKey() {
     return keyFromPage(triviast_next_key());
 }
 
-void WebDevice::startTone(int frequency) {
+void WebDevice::sleepMilliseconds(int milliseconds) {
+    triviast_sleep(std::max(0, milliseconds), timelineSamples_);
+}
+
+void WebDevice::play(int frequency, int milliseconds) {
+    if (milliseconds <= 0) return;
+    const double now = triviast_time_of_day_milliseconds();
+    laidEndMilliseconds_ = std::max(laidEndMilliseconds_, now) + milliseconds;
     if (frequency <= 0) {
-        stopTone();
+        timelineSamples_ += static_cast<double>(milliseconds) * ToneRenderer::samplesPerMillisecond;
         return;
     }
     renderer_.startTone(frequency);
-}
-
-void WebDevice::stopTone() {
-    if (renderer_.sounding()) queue(renderer_.stopTone());
-}
-
-void WebDevice::sleepMilliseconds(int milliseconds) {
-    const int rendered = renderer_.millisecondsToRender(milliseconds);
     constexpr int piece =
         static_cast<int>(std::tuple_size_v<decltype(rendered_)>) / ToneRenderer::samplesPerMillisecond;
-    for (int left = rendered; left > 0; left -= piece)
+    for (int left = milliseconds; left > 0; left -= piece)
         queue(renderer_.render(std::min(left, piece), rendered_));
-    timelineSamples_ +=
-        static_cast<double>(std::max(0, milliseconds - rendered)) * ToneRenderer::samplesPerMillisecond;
-    triviast_sleep(std::max(0, milliseconds), timelineSamples_);
+    queue(renderer_.stopTone());
+}
+
+int WebDevice::millisecondsUntilHeard() {
+    double left = triviast_heard_in_milliseconds(timelineSamples_);
+    if (left < 0) left = laidEndMilliseconds_ - triviast_time_of_day_milliseconds();
+    return left > 0 ? static_cast<int>(std::ceil(left)) : 0;
 }
 
 void WebDevice::dropKeysTypedDuringSleep() {
@@ -95,7 +101,6 @@ void WebDevice::queue(std::span<const std::int16_t> samples) {
 }
 
 void WebDevice::finish(int status) {
-    stopTone();
     present(console_.screen());
     triviast_ended(status);
 }

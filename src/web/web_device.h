@@ -4,10 +4,10 @@
 // through WebAudio. The page's side is page.js; the calls into it that block (a
 // key, a wait) yield to the browser through Asyncify.
 //
-// The tones are scheduled on the audio clock, not played as the waits pass: every
-// wait renders its samples at once and hands them over with their place on the
-// game's timeline, so that a timer that fires late neither stretches nor cuts a
-// note, and the game's waits run a little ahead of what is heard.
+// It is also the console's tone output: each note is rendered whole as it is laid
+// and handed over with its place on the timeline, and the page plays it there on
+// the audio clock, so that a timer that fires late neither stretches nor cuts a
+// note. When the laid notes are heard is the audio clock's to say.
 
 #include <array>
 #include <cstdint>
@@ -15,6 +15,7 @@
 
 #include "console/console.h"
 #include "console/device.h"
+#include "console/tone_output.h"
 #include "sound/tone_renderer.h"
 
 namespace triviast {
@@ -23,23 +24,27 @@ namespace triviast {
 // combining marks a cell (0 where there is none).
 inline constexpr std::size_t pageWords = screenColumns * screenRows * (1 + marksPerCell);
 
-class WebDevice final : public ConsoleDevice {
+class WebDevice final : public ConsoleDevice, public ToneOutput {
 public:
-    WebDevice() = default;
+    WebDevice() { console_.setToneOutput(this); }
     ~WebDevice() override = default;
 
     Console& console() { return console_; }
-    // The end of the program: the last screen stays on the page, a sounding tone
-    // ends on its ramp, and the page is marked with the exit status.
+    // The end of the program: the last screen stays on the page, and the page is
+    // marked with the exit status.
     void finish(int status);
 
     void present(const Screen& screen) override;
     Key nextKey() override;
-    void startTone(int frequency) override;
-    void stopTone() override;
     void sleepMilliseconds(int milliseconds) override;
     void dropKeysTypedDuringSleep() override;
     std::uint64_t timeOfDayNanoseconds() override;
+    // A note's samples go to the page at once, its ramps inside its length; a
+    // rest hands over nothing and moves the timeline on.
+    void play(int frequency, int milliseconds) override;
+    // By the audio clock; until the page has one (before the first key, or with
+    // no sound at all) by the time of day, as if it played.
+    int millisecondsUntilHeard() override;
 
 private:
     void queue(std::span<const std::int16_t> samples);
@@ -55,9 +60,10 @@ private:
 
     ToneRenderer renderer_;
     std::array<std::int16_t, 50 * ToneRenderer::samplesPerMillisecond> rendered_{};
-    // The place on the game's timeline, in samples, of the next sample handed over:
-    // waits of silence that are not rendered move it on all the same.
+    // The place on the timeline, in samples, of the next note: rests move it on.
     double timelineSamples_ = 0;
+    // When the laid notes end by the time of day, for a page without an audio clock.
+    double laidEndMilliseconds_ = 0;
 };
 
 // One cell as the page takes it: the character in bits 0-20 (0 for the right half

@@ -367,14 +367,73 @@ TEST_F(ConsoleTest, APresentWithNothingDrawnSendsNothing) {
     EXPECT_EQ(t.device.presentCount(), presents + 1);
 }
 
-TEST_F(ConsoleTest, WaitsAdvanceTheVirtualClockAndToneLogKeepsTime) {
-    console.startTone(784);
-    console.waitMilliseconds(250);
+// A tone from startTone to stopTone lays a note of the wait's length on the tone
+// output's timeline, and the gaps of a run are laid as rests: the game may lose
+// time between its waits (here 100 ms, a busy machine), the notes stay end to end.
+// The game runs at most tonesAheadMilliseconds ahead of the sound, and the next
+// key read comes once all of it has been heard.
+TEST_F(ConsoleTest, ToneWaitsLayNotesEndToEndWhateverTheGameLoses) {
+    const std::uint64_t ahead = Console::tonesAheadMilliseconds;
+    for (const int lost : {0, 100}) {
+        SCOPED_TRACE(lost);
+        TestConsole c;
+        c.console.startTone(784);
+        c.console.waitMilliseconds(250);
+        c.console.stopTone();
+        c.device.sleepMilliseconds(lost);
+        c.console.waitMilliseconds(1);
+        c.console.startTone(659);
+        c.device.sleepMilliseconds(lost);
+        c.console.waitMilliseconds(500);
+        c.console.stopTone();
+        c.console.waitMilliseconds(20);
+        EXPECT_LE(c.device.elapsedMilliseconds() + ahead,
+                  771U + 2 * static_cast<std::uint64_t>(lost) + ahead);
+        EXPECT_GE(c.device.elapsedMilliseconds() + ahead, 771U);
+        c.type(" ");
+        c.console.readKey();
+        EXPECT_EQ(c.device.elapsedMilliseconds(), 771U);
+        const std::vector<ToneEvent> heard{{ToneEvent::Kind::Start, 784, 0},
+                                           {ToneEvent::Kind::Stop, 0, 250},
+                                           {ToneEvent::Kind::Start, 659, 251},
+                                           {ToneEvent::Kind::Stop, 0, 751}};
+        EXPECT_EQ(c.device.toneLog(), heard);
+    }
+}
+
+// Without a tone the waits are plain waits, and without a tone output (sound off,
+// or a console nobody gave one) a tone is only the time it takes.
+TEST_F(ConsoleTest, WaitsWithoutAToneOrAToneOutputArePlainWaits) {
+    console.waitMilliseconds(300);
+    EXPECT_EQ(t.device.elapsedMilliseconds(), 300U);
+    TestDevice silentDevice;
+    Console silent(silentDevice);
+    silent.startTone(880);
+    silent.waitMilliseconds(200);
+    silent.stopTone();
+    silent.waitMilliseconds(5);
+    EXPECT_EQ(silentDevice.elapsedMilliseconds(), 205U);
+    EXPECT_TRUE(silentDevice.toneLog().empty());
+    EXPECT_TRUE(t.device.toneLog().empty());
+}
+
+// What is drawn after a run of notes is shown once they have been heard, as the
+// prompt after a jingle; a frequency of 0 or less is no tone.
+TEST_F(ConsoleTest, AScreenDrawnAfterNotesShowsWhenTheyHaveBeenHeard) {
+    console.startTone(880);
+    console.waitMilliseconds(600);
     console.stopTone();
     console.waitMilliseconds(1);
-    EXPECT_EQ(t.device.elapsedMilliseconds(), 251U);
-    const std::vector<ToneEvent> expected{{ToneEvent::Kind::Start, 784, 0}, {ToneEvent::Kind::Stop, 0, 250}};
-    EXPECT_EQ(t.device.toneLog(), expected);
+    const int presents = t.device.presentCount();
+    console.writeText("NEXT");
+    console.startTone(0);
+    console.waitMilliseconds(10);
+    EXPECT_EQ(t.device.presentCount(), presents + 1);
+    EXPECT_EQ(t.device.elapsedMilliseconds(), 611U);  // heard, then a plain wait
+    EXPECT_EQ(trimmedRow(t.device.shown(), 1), "NEXT");
+    console.startTone(-5);
+    console.waitMilliseconds(10);
+    EXPECT_EQ(t.device.toneLog().size(), 2U);
 }
 
 // Keys typed during a wait were typed at a screen the player had not seen yet.

@@ -152,7 +152,9 @@ TEST_F(QuestionScreen, ARightAnswerPlaysTheJingleAfterTheHeaderAndBeforeThePromp
     askQuestion(console, state);
     EXPECT_EQ(state.soundSetting, '2');
     EXPECT_EQ(heardNotes(tones(), elapsed()), jingleRun('Y', 1));
-    ASSERT_EQ(w.device.atWaits.size(), 16U);  // a note and a gap for each of the eight notes
+    // A note and a gap for each of the eight notes, then the wait until they have
+    // been heard, before the prompt is drawn.
+    ASSERT_EQ(w.device.atWaits.size(), 17U);
     // While it plays, the verdict shows without the prompt.
     ScreenValues verdict = verdictValues(65, 'B', 25);
     const GoldenScreen whole("question", verdict);
@@ -206,11 +208,14 @@ class Jingles : public GameScreenTest, public ::testing::WithParamInterface<Jing
 TEST_P(Jingles, PlayNoteByNoteAndNameTheNext) {
     SoundSetting setting = GetParam().setting;
     playJingle(console, setting);
+    // The game runs a little ahead of the sound; the next key waits for the rest.
+    type(" ");
+    console.readKey();
     EXPECT_EQ(heardNotes(tones(), w.device.inner.elapsedMilliseconds()), GetParam().notes);
     EXPECT_EQ(setting, GetParam().next);
     EXPECT_EQ(tones().front().atMilliseconds, 0U);
     EXPECT_EQ(tones().back().kind, ToneEvent::Kind::Stop);
-    EXPECT_EQ(keysRead(), 0U);
+    EXPECT_EQ(keysRead(), 1U);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cycle, Jingles, ::testing::ValuesIn(expectedJingles()),

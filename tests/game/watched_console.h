@@ -30,8 +30,6 @@ public:
 
     void present(const Screen& screen) override { inner.present(screen); }
     Key nextKey() override;
-    void startTone(int frequency) override { inner.startTone(frequency); }
-    void stopTone() override { inner.stopTone(); }
     void sleepMilliseconds(int milliseconds) override;
     void dropKeysTypedDuringSleep() override { inner.dropKeysTypedDuringSleep(); }
     std::uint64_t timeOfDayNanoseconds() override { return inner.timeOfDayNanoseconds(); }
@@ -44,6 +42,7 @@ public:
 };
 
 struct WatchedConsole {
+    WatchedConsole() { console.setToneOutput(&device.inner); }
     WatchedDevice device;
     Console console{device};
 };

@@ -230,8 +230,6 @@ public:
 
     void present(const Screen&) override {}
     Key nextKey() override { return onKeyRead(); }
-    void startTone(int) override {}
-    void stopTone() override {}
     void sleepMilliseconds(int milliseconds) override {
         clock_ += static_cast<std::uint64_t>(std::max(milliseconds, 0)) * 1'000'000;
     }

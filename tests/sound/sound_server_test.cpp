@@ -39,10 +39,11 @@ constexpr int perMs = rate / 1000;
 constexpr int rampSamples = 2 * perMs;
 constexpr int clickThreshold = 200;
 // From the call that starts a jingle to its first sample: the median at most this,
-// and never later than the no-lag bound. (PulseAudio gives about 10 ms, PipeWire
-// about 20 ms with a first jingle near 35 ms, as it sets up the stream.)
-constexpr double medianLatencyLimit = 30;
-constexpr double latencyLimit = 50;
+// and never later than the no-lag bound. (PulseAudio gives about 22 ms, PipeWire
+// about 28 ms with a first jingle near 45 ms, as it sets up the stream; 24 ms of
+// it is the stream's lead of silence.)
+constexpr double medianLatencyLimit = 40;
+constexpr double latencyLimit = 65;
 
 // PipeWire is reached through pipewire-pulse and ALSA's pulse plugin, or through
 // pipewire-alsa's own plugin as a PipeWire desktop routes ALSA; the recording comes

@@ -330,12 +330,14 @@ fs::path pipewireAlsaPlugins() {
     return {};
 }
 
-MonitorRecorder::MonitorRecorder(const SoundServer& server) {
+MonitorRecorder::MonitorRecorder(const SoundServer& server, int latencyMilliseconds) {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) return;
     ChildOptions options;
-    options.arguments = {"parec",          "-d",           "null.monitor", "--raw",
-                         "--format=s16le", "--rate=48000", "--channels=1", "--latency-msec=2"};
+    options.arguments = {"parec",          "-d",
+                         "null.monitor",   "--raw",
+                         "--format=s16le", "--rate=48000",
+                         "--channels=1",   "--latency-msec=" + std::to_string(latencyMilliseconds)};
     options.environment = server.clientEnvironment();
     options.outputPipe = ends[1];
     options.standardError = server.folder() / "parec.log";

@@ -87,7 +87,8 @@ std::filesystem::path pipewireAlsaPlugins();
 class MonitorRecorder {
 public:
     static constexpr int rate = 48000;
-    explicit MonitorRecorder(const SoundServer& server);
+    // At the given latency: the graph of a PipeWire runs on a cycle no longer.
+    explicit MonitorRecorder(const SoundServer& server, int latencyMilliseconds = 2);
     ~MonitorRecorder();
     MonitorRecorder(const MonitorRecorder&) = delete;
     MonitorRecorder& operator=(const MonitorRecorder&) = delete;

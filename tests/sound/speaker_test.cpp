@@ -369,7 +369,8 @@ TEST_P(SpeakerOnAHostileDevice, NeitherDiesNorHoldsTheWayOut) {
     }
     std::vector<std::string> arguments;
     addJingle(arguments, jingles[7]);
-    if (device.leaveAtOnce) arguments.emplace_back("!");
+    // At once once the jingle has been heard, as on a signal at the next key read.
+    if (device.leaveAtOnce) arguments.insert(arguments.end(), {"~0", "!"});
     const PlayerRun run = play(arguments);
     expectQuietSuccess(run, jingleMilliseconds(jingles[7]));
     // The jingle's own time, the program's start and end, and the 200 ms bound.

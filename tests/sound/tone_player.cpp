@@ -1,15 +1,18 @@
-// Plays notes through the real Speaker, driven as the terminal console drives it,
-// for the sound tests. Arguments, in order:
+// Plays notes through the real Speaker from a real Console, as the game plays
+// them, for the sound tests. Arguments, in order:
 //   F/MS  start a tone of F Hz, wait MS milliseconds, stop the tone
 //   +MS   wait MS milliseconds with the tone off
-//   ~MS   sleep MS milliseconds without a wait of the game (as while it reads a key)
+//   ~MS   a key read that takes MS milliseconds (the laid notes are heard first)
 //   ^F    start a tone of F Hz and leave it on
-//   @     note the time: the steady clock in nanoseconds, one line on descriptor 3
-//         (when it is open), for the tests that time the sound from outside
+//   @     a key read, then the time noted: the steady clock in nanoseconds, one
+//         line on descriptor 3 (when it is open), for the tests that time the
+//         sound from outside; what follows is what that key started
 //   !     end at once, as on a signal: closeAtOnce
-//   ?PATH sleep until the file PATH exists, without a wait of the game (the tests'
-//         cue to go on once they have done something to the sound server)
-// Exits 0 once the speaker is gone, 2 on a malformed argument. Prints nothing.
+//   ?PATH a key read that waits until the file PATH exists (the tests' cue to go
+//         on once they have done something to the sound server)
+// At the end a key read, as the game reads one after every jingle, unless the
+// last argument is "!". Exits 0 once the speaker is gone, 2 on a malformed
+// argument. Prints nothing.
 
 #include <unistd.h>
 
@@ -19,22 +22,30 @@
 #include <string_view>
 #include <thread>
 
+#include "console/console.h"
+#include "console/device.h"
 #include "sound/speaker.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The terminal console's clock without the terminal: its key reads come when
+// the arguments say.
+class PlayerDevice final : public triviast::ConsoleDevice {
+public:
+    void present(const triviast::Screen&) override {}
+    triviast::Key nextKey() override { return triviast::plainKey(triviast::KeyKind::Enter); }
+    void sleepMilliseconds(int milliseconds) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
+    void dropKeysTypedDuringSleep() override {}  // nothing is typed here
+    std::uint64_t timeOfDayNanoseconds() override { return 0; }
+};
+
 bool parseNumber(std::string_view text, int& value) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc{} && end == text.data() + text.size() && value >= 0;
-}
-
-// The terminal console's wait: the deadline first, then the sound, then the sleep.
-void waitMilliseconds(triviast::Speaker& speaker, int milliseconds) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
-    speaker.advance(milliseconds);
-    std::this_thread::sleep_until(deadline);
 }
 
 void noteTime() {
@@ -47,35 +58,45 @@ void noteTime() {
 
 int main(int argc, char** argv) {
     triviast::Speaker speaker;
+    PlayerDevice device;
+    triviast::Console console(device);
+    console.setToneOutput(&speaker);
+    bool endedAtOnce = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         int milliseconds = 0;
         int frequency = 0;
+        endedAtOnce = false;
         if (argument.starts_with('+') && parseNumber(argument.substr(1), milliseconds)) {
-            waitMilliseconds(speaker, milliseconds);
+            console.waitMilliseconds(milliseconds);
         } else if (argument.starts_with('~') && parseNumber(argument.substr(1), milliseconds)) {
+            console.readKey();
             std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
         } else if (argument == "@") {
+            console.readKey();
             noteTime();
         } else if (argument.starts_with('?')) {
+            console.readKey();
             const std::string path(argument.substr(1));
             while (::access(path.c_str(), F_OK) != 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
         } else if (argument == "!") {
             speaker.closeAtOnce();
+            endedAtOnce = true;
         } else if (argument.starts_with('^') && parseNumber(argument.substr(1), frequency)) {
-            speaker.startTone(frequency);
+            console.startTone(frequency);
         } else if (const auto slash = argument.find('/'); slash != std::string_view::npos) {
             if (!parseNumber(argument.substr(0, slash), frequency) ||
                 !parseNumber(argument.substr(slash + 1), milliseconds)) {
                 return 2;
             }
-            speaker.startTone(frequency);
-            waitMilliseconds(speaker, milliseconds);
-            speaker.stopTone();
+            console.startTone(frequency);
+            console.waitMilliseconds(milliseconds);
+            console.stopTone();
         } else {
             return 2;
         }
     }
+    if (!endedAtOnce) console.readKey();
     return 0;
 }

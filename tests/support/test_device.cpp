@@ -1,5 +1,7 @@
 #include "support/test_device.h"
 
+#include <algorithm>
+
 #include "terminal/key_decoder.h"
 
 namespace triviast {
@@ -42,12 +44,18 @@ Key TestDevice::nextKey() {
     return key;
 }
 
-void TestDevice::startTone(int frequency) {
-    tones_.push_back({ToneEvent::Kind::Start, frequency, elapsedMilliseconds()});
+void TestDevice::play(int frequency, int milliseconds) {
+    if (milliseconds <= 0) return;
+    const std::uint64_t start = std::max(laidEndMilliseconds_, elapsedMilliseconds());
+    laidEndMilliseconds_ = start + static_cast<std::uint64_t>(milliseconds);
+    if (frequency <= 0) return;
+    tones_.push_back({ToneEvent::Kind::Start, frequency, start});
+    tones_.push_back({ToneEvent::Kind::Stop, 0, laidEndMilliseconds_});
 }
 
-void TestDevice::stopTone() {
-    tones_.push_back({ToneEvent::Kind::Stop, 0, elapsedMilliseconds()});
+int TestDevice::millisecondsUntilHeard() {
+    const std::uint64_t now = elapsedMilliseconds();
+    return laidEndMilliseconds_ > now ? static_cast<int>(laidEndMilliseconds_ - now) : 0;
 }
 
 void TestDevice::sleepMilliseconds(int milliseconds) {

@@ -1,6 +1,7 @@
 #pragma once
-// The test console: the same screen model over a scripted keyboard, a tone log and
-// a virtual clock. Nothing here blocks or touches the terminal.
+// The test console: the same screen model over a scripted keyboard, a tone output
+// that logs the notes as a player hears them, and a virtual clock. Nothing here
+// blocks or touches the terminal.
 
 #include <cstdint>
 #include <deque>
@@ -11,6 +12,7 @@
 
 #include "console/console.h"
 #include "console/device.h"
+#include "console/tone_output.h"
 
 namespace triviast {
 
@@ -21,6 +23,7 @@ public:
         : std::runtime_error("test console: the game wants a key but the key script is empty") {}
 };
 
+// A tone starting or stopping where the player hears it, on the virtual clock.
 struct ToneEvent {
     enum class Kind : std::uint8_t { Start, Stop };
     Kind kind;
@@ -29,7 +32,9 @@ struct ToneEvent {
     friend bool operator==(const ToneEvent&, const ToneEvent&) = default;
 };
 
-class TestDevice final : public ConsoleDevice {
+// Its tone output plays on the virtual clock without lag: a run of notes starts
+// when its first note is laid, and each note follows the one before it.
+class TestDevice final : public ConsoleDevice, public ToneOutput {
 public:
     // Keys the game will read, in order: each typed when the game asks for it.
     void pushKey(const Key& key) { keys_.push_back(key); }
@@ -45,6 +50,7 @@ public:
     void typeDuringNextWait(std::string_view bytes);
     [[nodiscard]] std::size_t keysLeft() const { return keys_.size(); }
 
+    // The notes laid, as start and stop where they are heard.
     [[nodiscard]] const std::vector<ToneEvent>& toneLog() const { return tones_; }
     void clearToneLog() { tones_.clear(); }
     // Virtual milliseconds passed in waits.
@@ -55,11 +61,11 @@ public:
 
     void present(const Screen& screen) override;
     Key nextKey() override;
-    void startTone(int frequency) override;
-    void stopTone() override;
     void sleepMilliseconds(int milliseconds) override;
     void dropKeysTypedDuringSleep() override;
     std::uint64_t timeOfDayNanoseconds() override;
+    void play(int frequency, int milliseconds) override;
+    int millisecondsUntilHeard() override;
 
 private:
     std::deque<Key> keys_;
@@ -68,12 +74,14 @@ private:
     std::vector<ToneEvent> tones_;
     std::uint64_t elapsedNanoseconds_ = 0;
     std::uint64_t clockNanoseconds_ = 1'000'000'000;
+    std::uint64_t laidEndMilliseconds_ = 0;  // when what is laid has been heard
     int presents_ = 0;
     Screen shown_;
 };
 
 // A console on a test device, with helpers to read the screen.
 struct TestConsole {
+    TestConsole() { console.setToneOutput(&device); }
     TestDevice device;
     Console console{device};
 

@@ -73,11 +73,12 @@ bool wroteToStandardError = false;
 
 int run(int argc, char** argv) {
     triviast::Speaker speaker;
-    const triviast::OpenedTerminal opened = triviast::TerminalDevice::open(&speaker);
+    const triviast::OpenedTerminal opened = triviast::TerminalDevice::open();
     if (!opened.device) {
         std::fputs(opened.failure.c_str(), stderr);
         return 1;
     }
+    opened.device->console().setToneOutput(&speaker);
     Console& console = opened.device->console();
     const bool echoOnly = argc >= 3 && std::string_view(argv[1]) == "echo";
     const int keysToEcho = echoOnly ? std::atoi(argv[2]) : 0;

@@ -36,6 +36,8 @@ struct RecordingPage {
     std::vector<Sleep> sleeps;
     int endedWith = -1;
     std::vector<std::size_t> dropsAfterSleeps;  // how many sleeps had come at each drop
+    // What the page's audio clock says of the timeline's end; below 0: no clock.
+    double heardIn = -1;
 };
 RecordingPage page;
 
@@ -59,6 +61,9 @@ void triviast_drop_keys_since_sleep() {
 }
 void triviast_queue_samples(const std::int16_t* samples, int count, double timelineSamples) {
     page.pieces.push_back({std::vector<std::int16_t>(samples, samples + count), timelineSamples});
+}
+double triviast_heard_in_milliseconds(double) {
+    return page.heardIn;
 }
 double triviast_time_of_day_milliseconds() {
     return 1.7e12;
@@ -162,69 +167,68 @@ TEST_F(WebDeviceTest, HandsOverWideCharactersAndCombiningMarks) {
 }
 
 // The notes of a jingle's start, a quiet wait and a note after it, as the game
-// plays them: what the device hands the page, and the renderer alone.
-TEST_F(WebDeviceTest, PlacesEverySampleOnTheGamesTimelineAsTheRendererMakesIt) {
-    const auto play = [](auto& target) {
-        target.startTone(784);
-        target.waitMilliseconds(250);
-        target.stopTone();
-        target.waitMilliseconds(1);
-        target.startTone(659);
-        target.waitMilliseconds(125);
-        target.stopTone();
-        target.waitMilliseconds(20);
-        target.waitMilliseconds(5000);  // quiet: beyond the tail, not rendered
-        target.startTone(587);
-        target.waitMilliseconds(60);
-        target.stopTone();
+// plays them: each note goes to the page whole, as the renderer makes it alone,
+// at its place on the timeline; rests and quiet waits hand over nothing.
+TEST_F(WebDeviceTest, PlacesEveryNoteWholeAtItsPlaceOnTheTimeline) {
+    struct Played {
+        int frequency;
+        int milliseconds;
+        int restAfter;
     };
-    play(console);
-
-    // The renderer driven the same way, all it hands out in order.
-    struct Reference {
-        ToneRenderer renderer;
-        std::vector<std::int16_t> stream;
-        std::vector<std::int16_t> buffer = std::vector<std::int16_t>(6000 * perMs);
-        void startTone(int frequency) { renderer.startTone(frequency); }
-        void stopTone() {
-            const auto end = renderer.stopTone();
-            stream.insert(stream.end(), end.begin(), end.end());
+    const std::vector<Played> notes{{784, 250, 1}, {659, 125, 20}, {587, 60, 0}};
+    for (const Played& note : notes) {
+        console.startTone(note.frequency);
+        console.waitMilliseconds(note.milliseconds);
+        console.stopTone();
+        if (note.restAfter > 0) console.waitMilliseconds(note.restAfter);
+        if (note.frequency == 659) {
+            page.keys.push_back(pageKey(KeyKind::Enter));
+            console.readKey();
+            console.waitMilliseconds(5000);  // quiet: no sound, a plain wait
         }
-        void waitMilliseconds(int milliseconds) {
-            const auto out = renderer.render(renderer.millisecondsToRender(milliseconds), buffer);
-            stream.insert(stream.end(), out.begin(), out.end());
-        }
-    } reference;
-    play(reference);
+    }
 
-    // Each piece is placed where the one before it ends, but for the quiet wait,
-    // which moves the timeline on by what was not rendered of it.
     std::vector<std::int16_t> handed;
-    double next = 0;
-    double skipped = 0;
+    std::vector<double> starts;
+    double next = -1;
     for (const Piece& piece : page.pieces) {
         ASSERT_FALSE(piece.samples.empty());
-        if (piece.place != next) {
-            EXPECT_EQ(skipped, 0) << "more than one jump in the timeline";
-            skipped = piece.place - next;
-        }
+        if (piece.place != next) starts.push_back(piece.place);
         handed.insert(handed.end(), piece.samples.begin(), piece.samples.end());
         next = piece.place + static_cast<double>(piece.samples.size());
     }
-    EXPECT_EQ(handed, reference.stream);
-    // The first two notes and their gaps in full, then the tail of silence after
-    // them; the rest of the 5020 quiet milliseconds is a jump, not samples.
-    const double tail = ToneRenderer::tailMilliseconds;
-    EXPECT_EQ(skipped, (20 + 5000 - tail) * perMs);
-    EXPECT_EQ(next, (250 + 1 + 125 + 20 + 5000 + 60) * perMs);
-    // Every wait reached the page with its length and the timeline's place at its
-    // end (a sounding tone holds back the ramp of its end until it stops).
-    ASSERT_EQ(page.sleeps.size(), 6U);
-    EXPECT_EQ(page.sleeps[0].milliseconds, 250);
-    EXPECT_EQ(page.sleeps[0].place, 250 * perMs - ToneRenderer::rampSamples);
-    EXPECT_EQ(page.sleeps[1].place, 251 * perMs);
-    EXPECT_EQ(page.sleeps[4].milliseconds, 5000);
-    EXPECT_EQ(page.sleeps[4].place, (250 + 1 + 125 + 20 + 5000) * perMs);
+    std::vector<std::int16_t> expected;
+    std::vector<std::int16_t> buffer(1000 * perMs);
+    for (const Played& note : notes) {
+        ToneRenderer alone;
+        alone.startTone(note.frequency);
+        const auto body = alone.render(note.milliseconds, buffer);
+        expected.insert(expected.end(), body.begin(), body.end());
+        const auto end = alone.stopTone();
+        expected.insert(expected.end(), end.begin(), end.end());
+    }
+    EXPECT_EQ(handed, expected);
+    // Each note where the one before it and its rest end; the quiet wait is not
+    // on the timeline, the key read before it ended the run.
+    const std::vector<double> wanted{0, 251 * perMs, (251 + 145) * perMs};
+    EXPECT_EQ(starts, wanted);
+    EXPECT_EQ(next, (251 + 145 + 60) * perMs);
+}
+
+// With an audio clock the game's waits follow it: a wait in a tune returns once
+// the sound is no more than the console's lead ahead, and the key read after it
+// waits until all has been heard.
+TEST_F(WebDeviceTest, WaitsInATuneFollowTheAudioClock) {
+    page.heardIn = 400.2;
+    console.startTone(880);
+    console.waitMilliseconds(250);
+    console.stopTone();
+    ASSERT_EQ(page.sleeps.size(), 1U);
+    EXPECT_EQ(page.sleeps[0].milliseconds, 401 - Console::tonesAheadMilliseconds);
+    page.keys.push_back(pageKey(KeyKind::Enter));
+    console.readKey();
+    ASSERT_EQ(page.sleeps.size(), 2U);
+    EXPECT_EQ(page.sleeps[1].milliseconds, 401);
 }
 
 TEST_F(WebDeviceTest, QuietWaitsHandNoSoundToThePage) {
@@ -234,10 +238,10 @@ TEST_F(WebDeviceTest, QuietWaitsHandNoSoundToThePage) {
     EXPECT_TRUE(page.pieces.empty());
     ASSERT_EQ(page.sleeps.size(), 2U);
     EXPECT_EQ(page.sleeps[0].milliseconds, 300);
-    EXPECT_EQ(page.sleeps[1].place, 310 * perMs);
+    EXPECT_EQ(page.sleeps[1].milliseconds, 10);
 }
 
-TEST_F(WebDeviceTest, TheEndShowsTheLastScreenEndsTheToneOnItsRampAndMarksThePage) {
+TEST_F(WebDeviceTest, TheEndShowsTheLastScreenAndMarksThePage) {
     console.writeText("BYE");
     console.startTone(880);
     console.waitMilliseconds(50);
@@ -246,10 +250,10 @@ TEST_F(WebDeviceTest, TheEndShowsTheLastScreenEndsTheToneOnItsRampAndMarksThePag
     EXPECT_EQ(page.endedWith, 0);
     ASSERT_FALSE(page.drawings.empty());
     EXPECT_EQ(page.drawings.back().cells[0] & 0x1FFFFFU, U'B');
-    ASSERT_EQ(page.pieces.size(), pieces + 1);
-    const Piece& ramp = page.pieces.back();
-    EXPECT_EQ(ramp.samples.size(), static_cast<std::size_t>(ToneRenderer::rampSamples));
-    EXPECT_EQ(ramp.samples.back(), 0);
+    EXPECT_EQ(page.pieces.size(), pieces);
+    // The note ended on its ramp as it was laid.
+    ASSERT_FALSE(page.pieces.empty());
+    EXPECT_EQ(page.pieces.back().samples.back(), 0);
 }
 
 // The page keeps the keys typed while the program sleeps until the console asks it
