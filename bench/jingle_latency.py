@@ -11,7 +11,9 @@ the figures include tmux's own delivery of the key.
     python3 bench/jingle_latency.py build/triviast build/tests/e2e/answer_key [pulseaudio|pipewire|pipewire-alsa]
 
 One player, ten rounds, every answer right: ten jingles. Prints each latency and
-the median. Nothing of the machine is touched: the server, its runtime folder,
+the median. Then, through the same server, tmux and recorder, the same for
+build/bench/minimal_beep (beside the game), a program that does the least ALSA
+needs to sound a tone on a key, and the ratio of the two medians. Nothing of the machine is touched: the server, its runtime folder,
 its D-Bus (for PipeWire) and the tmux server are the script's own.
 """
 
@@ -137,65 +139,107 @@ class Recorder:
             self.chunks.append((now, len(self.data) // 2))
 
     def onsets(self, after):
-        """The clock times of the first sample of every sound after 20 ms of silence."""
+        """The clock times of the first sample of every sound after 20 ms of silence,
+        each with the sound's length in ms (to its last sample before such a silence)."""
         base = min(at - total / RATE for at, total in self.chunks if at >= after)
         samples = memoryview(bytes(self.data[: len(self.data) // 2 * 2])).cast("h")
-        result = []
+        starts = []
+        ends = []
         zeros = 10 ** 9
         for index, value in enumerate(samples):
             if value == 0:
                 zeros += 1
                 continue
             if zeros >= RATE // 50:
-                result.append(base + index / RATE)
+                if starts:
+                    ends.append(index - zeros)
+                starts.append(index)
             zeros = 0
-        return result
+        if starts:
+            ends.append(len(samples) - zeros)
+        return [(base + start / RATE, (end - start) * 1000 / RATE) for start, end in zip(starts, ends)]
 
     def close(self):
         self.proc.send_signal(signal.SIGTERM)
         self.proc.wait()
 
 
-def main():
-    program, answer_key = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    kind = sys.argv[3] if len(sys.argv) > 3 else "pulseaudio"
-    server = Server(kind, os.path.dirname(program))
+def latencies_after(keys_at, onsets):
+    """Each key's latency in ms and the length of the sound it started."""
+    latencies = []
+    for at in keys_at:
+        following = [(t, length) for t, length in onsets if t >= at - 0.005]
+        if following:
+            latencies.append(((following[0][0] - at) * 1000, following[0][1]))
+    return latencies
+
+
+def report(name, measured):
+    latencies = [latency for latency, _ in measured]
+    print(name, "key to first sample, ms:", " ".join("%.1f" % x for x in latencies))
+    print(name, "first sound's length, ms:", " ".join("%.1f" % length for _, length in measured))
+    print(name, "median %.1f ms over %d keys (first %.1f, fastest %.1f, slowest %.1f)"
+          % (statistics.median(latencies), len(latencies), latencies[0], min(latencies), max(latencies)))
+    return statistics.median(latencies)
+
+
+def play_game(term, key, keys_at):
+    player = game.Player(term, key)
+    player.setup(["Ann"], sound="y")
+    for round_number in range(1, 11):
+        boxes = player.board(1, round_number)
+        box = max(range(1, 4), key=lambda b: boxes[b - 1][1])
+        points = boxes[box - 1][1]
+        term.type(str(box))
+        question = player.question(1, points)
+        right, explanation = key.answer(question)
+        keys_at.append(time.monotonic())
+        term.type(right)
+        player.verdict(1, points, question, right, right, explanation)
+        time.sleep(0.5)  # the prompt shows once the jingle is over; a player reads it
+        term.type(" ")
+
+
+def play_minimal(term, keys_at):
+    term.wait_for(lambda s: "ready" in s.row(1), "the minimal program ready")
+    time.sleep(0.3)  # its first stream set up, as the game's is by the title jingle
+    for _ in range(10):
+        keys_at.append(time.monotonic())
+        term.type("x")
+        time.sleep(0.6)
+    term.type("q")
+
+
+def measure(kind, build, command, play):
+    server = Server(kind, build)
     recorder = Recorder(server)
     started = time.monotonic()
-    key = game.AnswerKey(answer_key)
     prefix = "env " + " ".join("%s=%s" % item for item in server.client_env.items()) + " "
-    term = terminal.Terminal(program, pre=prefix)
+    term = terminal.Terminal(command, pre=prefix)
     keys_at = []
     try:
-        player = game.Player(term, key)
-        player.setup(["Ann"], sound="y")
-        for round_number in range(1, 11):
-            boxes = player.board(1, round_number)
-            box = max(range(1, 4), key=lambda b: boxes[b - 1][1])
-            points = boxes[box - 1][1]
-            term.type(str(box))
-            question = player.question(1, points)
-            right, explanation = key.answer(question)
-            keys_at.append(time.monotonic())
-            term.type(right)
-            player.verdict(1, points, question, right, right, explanation)
-            time.sleep(0.5)  # the prompt shows once the jingle is over; a player reads it
-            term.type(" ")
+        play(term, keys_at)
     finally:
         term.close()
-        key.close()
         time.sleep(0.2)
         recorder.close()
         onsets = recorder.onsets(started)
         server.close()
-    latencies = []
-    for at in keys_at:
-        following = [t for t in onsets if t >= at - 0.005]
-        if following:
-            latencies.append((following[0] - at) * 1000)
-    print(kind, "key to first sample, ms:", " ".join("%.1f" % x for x in latencies))
-    print(kind, "median %.1f ms over %d right answers (first %.1f, fastest %.1f, slowest %.1f)"
-          % (statistics.median(latencies), len(latencies), latencies[0], min(latencies), max(latencies)))
+    return latencies_after(keys_at, onsets)
+
+
+def main():
+    program, answer_key = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    kind = sys.argv[3] if len(sys.argv) > 3 else "pulseaudio"
+    build = os.path.dirname(program)
+    key = game.AnswerKey(answer_key)
+    try:
+        game_median = report(kind + " game", measure(kind, build, program, lambda term, at: play_game(term, key, at)))
+    finally:
+        key.close()
+    minimal = os.path.join(build, "bench", "minimal_beep")
+    minimal_median = report(kind + " minimal", measure(kind, build, minimal, play_minimal))
+    print(kind, "game against minimal: %.2fx" % (game_median / minimal_median))
 
 
 if __name__ == "__main__":

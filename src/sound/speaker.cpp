@@ -42,8 +42,11 @@
 //
 // A stream starts at its first note with a little silence ahead of it, and ends
 // once nothing new has come for a while after the last note: its last samples play
-// out and the device is paused, so that no sound, not even silence, flows while the
-// game waits for a key; a minute later it is closed.
+// out and the device is stopped, so that no sound, not even silence, flows while the
+// game waits for a key; a minute later it is closed. Stopped, not paused: a stream
+// started again on a prepared device is as soon as a resumed one through
+// PulseAudio and PipeWire's pulse server, and through pipewire-alsa a resumed one
+// often waited a whole cycle of the server (some 20 ms) more.
 namespace triviast {
 namespace {
 
@@ -57,11 +60,16 @@ constexpr int samplesPerMillisecond = ToneRenderer::samplesPerMillisecond;
 // The device's buffer: how far ahead of the sound the audio thread writes, which
 // is the time it may lose to a busy machine without a sound changing.
 constexpr unsigned deviceBufferMicroseconds = 80'000;
-// Silence ahead of a stream's first note: a server drops the first samples of a
-// stream, however they were written (PulseAudio 4 ms on a quiet machine, 10 to
-// 20 ms with every core busy; PipeWire through pipewire-pulse some on a stream's
-// first start). With less the first note of a jingle loses its start and clicks.
-constexpr Frames leadFrames = 24 * samplesPerMillisecond;
+// Silence ahead of a stream's first note. A server drops as much of a new
+// stream's start as it holds of its own, ahead of the stream's queue (PulseAudio:
+// its sink's latency, which the client with the lowest latency sets; 2 ms to
+// 20 ms and more); with less lead the first note of a jingle loses its start and
+// clicks, and with more it is late. So the lead is what the server was last seen
+// to hold, measured during the last stream, and a margin; the largest when that
+// is not known yet (the device's first stream, after an underrun).
+constexpr Frames largestLeadFrames = 24 * samplesPerMillisecond;
+constexpr Frames smallestLeadFrames = 2 * samplesPerMillisecond;
+constexpr Frames leadMarginFrames = 1 * samplesPerMillisecond;
 // Where a new run is taken to start until the audio thread says when it does.
 constexpr auto expectedLead = milliseconds(10);
 // The audio thread's correction of when the laid notes are heard is trusted this
@@ -89,21 +97,21 @@ constexpr auto quietAfter = milliseconds(60);
 constexpr auto fillMargin = milliseconds(40);
 constexpr Frames fillFrames = 10 * samplesPerMillisecond;
 // Written after the last note, so that the device does not stop on a sample. As
-// long as the pause below waits: the server's own figure of what it still holds
+// long as the stop below waits: the server's own figure of what it still holds
 // can be short by 20 ms and more (PipeWire's through the pulse plugin), and on a
 // busy machine a PipeWire that misses cycles plays a long stream's end 50 ms and
-// more after the time its figures gave (the pause cut the fanfare's last note).
+// more after the time its figures gave (the stop cut the fanfare's last note).
 constexpr Frames trailingSilenceFrames = 150 * samplesPerMillisecond;
 // A device that takes no sample for this long is stalled, and given up.
 constexpr auto stallLimit = milliseconds(250);
-// A device paused this long after its last sound is closed.
+// A device stopped this long after its last sound is closed.
 constexpr auto keepOpenFor = std::chrono::seconds(60);
-// A stream is paused with at most this much silence still to play, short of
+// A stream is stopped with at most this much silence still to play, short of
 // running dry, or once the device's figure has not fallen for this many looks
 // 2 ms apart; and no sooner than this after its last sound.
-constexpr Frames pauseMarginFrames = 4 * samplesPerMillisecond;
+constexpr Frames stopMarginFrames = 4 * samplesPerMillisecond;
 constexpr int flatLooksDrained = 2;
-constexpr auto pauseAfterSound = milliseconds(150);
+constexpr auto stopAfterSound = milliseconds(150);
 // Between two attempts to open a device that was missing or failed to open.
 constexpr auto retryInterval = milliseconds(500);
 // How long close() lets queued sound play out, and how long either close waits
@@ -175,8 +183,6 @@ struct Speaker::Shared {
     snd_pcm_t* pcm = nullptr;
     bool usedAlsa = false;
     Frames bufferFrames = 0;
-    bool canPause = false;
-    Frames leftAtPause = 0;
     ToneRenderer renderer;
     // The stream's timeline: when it started, when its first frame plays, and how
     // many were written.
@@ -195,7 +201,13 @@ struct Speaker::Shared {
     bool afterBreak = true;   // the next note follows a break in the sound
     bool afterLoss = false;   // the device was lost since the last note played
     Frames pendingLead = 0;   // the lead of a new stream, written with its first piece
-    std::array<std::int16_t, leadFrames + pieceMilliseconds * samplesPerMillisecond> piece{};
+    // What the server holds of its own ahead of the stream's queue: as last
+    // measured (the median over the notes of a stream: PipeWire's figure moves
+    // with the point of its cycle), and this stream's figures so far.
+    std::optional<Frames> serverHeld;
+    std::array<Frames, 64> heldSeen{};
+    std::size_t heldCount = 0;
+    std::array<std::int16_t, largestLeadFrames + pieceMilliseconds * samplesPerMillisecond> piece{};
 
     void run();
     bool openDevice();
@@ -212,13 +224,15 @@ struct Speaker::Shared {
     Clock::time_point whenNextFramePlays();
     Clock::time_point writtenEndHeardAt();
     bool runningLow();
+    void measureServerHeld();
+    [[nodiscard]] Frames leadFrames() const;
 };
 
 void Speaker::Shared::run() {
     std::unique_lock lock(mutex);
     for (;;) {
-        // Kept open for a while after a stream, paused: the next jingle starts
-        // sooner, as a sound server sets up a new stream in several milliseconds.
+        // Kept open for a while after a stream: the next jingle starts sooner, as
+        // opening a sound server's device takes some 10 to 20 ms.
         const auto wanted = [this] { return leaving || !queue.empty(); };
         if (pcm != nullptr && !changed.wait_until(lock, idleSince + keepOpenFor, wanted)) {
             lock.unlock();
@@ -271,16 +285,14 @@ bool Speaker::Shared::openDevice() {
     Frames periodFrames = 0;
     if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, sampleRate, 1,
                            deviceBufferMicroseconds) < 0 ||
-        snd_pcm_get_params(pcm, &bufferFrames, &periodFrames) < 0 || bufferFrames <= leadFrames) {
+        snd_pcm_get_params(pcm, &bufferFrames, &periodFrames) < 0 || bufferFrames <= largestLeadFrames) {
         closeDevice(false);
         openFailedAt = Clock::now();
         return false;
     }
-    snd_pcm_hw_params_t* params = nullptr;
-    canPause = snd_pcm_hw_params_malloc(&params) == 0 && snd_pcm_hw_params_current(pcm, params) == 0 &&
-               snd_pcm_hw_params_can_pause(params) == 1;
-    snd_pcm_hw_params_free(params);
     openFailedAt.reset();
+    serverHeld.reset();  // maybe another server: not known until it has played
+    heldCount = 0;
     return true;
 }
 
@@ -328,7 +340,7 @@ bool Speaker::Shared::runningLow() {
     return Clock::now() >= heardAt - fillMargin;
 }
 
-// The stream from its first note to its end; the device is paused at its end, or
+// The stream from its first note to its end; the device is stopped at its end, or
 // given up (closed) when it fails or stalls.
 void Speaker::Shared::playStream() {
     if (!restart()) return;
@@ -406,24 +418,39 @@ bool Speaker::Shared::playNote(const QueuedNote& note) {
         left -= part;
     }
     if (!writeSamples(renderer.stopTone())) return false;
+    measureServerHeld();
     lastSoundHeardAt = writtenEndHeardAt();
     return true;
+}
+
+// The device's delay counts what is queued of the stream and what the server holds
+// beyond it; the queue is what ALSA's buffer holds, which the server has not taken.
+void Speaker::Shared::measureServerHeld() {
+    snd_pcm_sframes_t delay = 0;
+    const snd_pcm_sframes_t avail = snd_pcm_avail(pcm);
+    if (snd_pcm_state(pcm) != SND_PCM_STATE_RUNNING || snd_pcm_delay(pcm, &delay) < 0 || avail < 0) return;
+    const auto queued = static_cast<snd_pcm_sframes_t>(bufferFrames) - avail;
+    const auto held = static_cast<Frames>(std::max<snd_pcm_sframes_t>(delay - queued, 0));
+    if (heldCount < heldSeen.size()) heldSeen[heldCount++] = held;
+}
+
+Frames Speaker::Shared::leadFrames() const {
+    if (!serverHeld) return largestLeadFrames;
+    return std::clamp(*serverHeld + leadMarginFrames, smallestLeadFrames, largestLeadFrames);
 }
 
 // A fresh start of the device: what it holds is dropped, and the lead of silence
 // goes first.
 bool Speaker::Shared::restart() {
+    if (heldCount > 0) {
+        const auto middle = heldSeen.begin() + static_cast<std::ptrdiff_t>(heldCount / 2);
+        std::nth_element(heldSeen.begin(), middle, heldSeen.begin() + static_cast<std::ptrdiff_t>(heldCount));
+        serverHeld = *middle;
+        heldCount = 0;
+    }
     afterBreak = true;
     streamStart = Clock::now();
     lastSoundHeardAt = streamStart;
-    if (snd_pcm_state(pcm) == SND_PCM_STATE_PAUSED && leftAtPause < leadFrames) {
-        // Paused at the end of the last stream with a little silence still in it:
-        // the stream goes on where it stopped.
-        anchor = Clock::now() + framesToDuration(static_cast<std::int64_t>(leftAtPause));
-        streamFrames = 0;
-        pendingLead = leadFrames - leftAtPause;
-        return true;
-    }
     if (snd_pcm_state(pcm) != SND_PCM_STATE_PREPARED) {
         snd_pcm_drop(pcm);
         if (snd_pcm_prepare(pcm) < 0) {
@@ -434,17 +461,17 @@ bool Speaker::Shared::restart() {
     anchor = Clock::now();
     streamFrames = 0;
     clocked = false;
-    pendingLead = leadFrames;
+    pendingLead = leadFrames();
     return true;
 }
 
 // A little silence after the last note, then the device plays out what it holds
-// and is paused just before it runs dry (or stopped, when it cannot pause).
+// and is stopped just before it runs dry.
 // Returns true if new samples came meanwhile: the stream goes on.
 bool Speaker::Shared::finishStream() {
     if (!writeSilence(trailingSilenceFrames)) return false;
     if (snd_pcm_state(pcm) == SND_PCM_STATE_PREPARED) snd_pcm_start(pcm);
-    const Clock::time_point pauseAt = lastSoundHeardAt + pauseAfterSound;
+    const Clock::time_point stopAt = lastSoundHeardAt + stopAfterSound;
     const Clock::time_point giveUpAt = whenNextFramePlays() + milliseconds(250);
     snd_pcm_sframes_t before = std::numeric_limits<snd_pcm_sframes_t>::max();
     int flatLooks = 0;
@@ -452,28 +479,24 @@ bool Speaker::Shared::finishStream() {
     for (;;) {
         if (!queue.empty()) return true;
         if (leaving && (dropQueued || Clock::now() >= leaveBy)) break;
-        if (Clock::now() < pauseAt) {
-            changed.wait_until(lock, leaving ? std::min(pauseAt, leaveBy) : pauseAt);
+        if (Clock::now() < stopAt) {
+            changed.wait_until(lock, leaving ? std::min(stopAt, leaveBy) : stopAt);
             continue;
         }
         lock.unlock();
         snd_pcm_sframes_t delay = 0;
         const bool running = snd_pcm_state(pcm) == SND_PCM_STATE_RUNNING && snd_pcm_delay(pcm, &delay) == 0;
-        // Paused neither before the device says the sound is out nor before the time
+        // Stopped neither before the device says the sound is out nor before the time
         // it gave when the sound went in: near its end a server's figure can run
-        // short, and a pause would cut the last note. The figure may also never come
+        // short, and a stop would cut the last note. The figure may also never come
         // near zero, as it counts what the server holds of its own (PipeWire 1.x
         // counts the rest of its cycle, some 4 to 6 ms): once it has stopped falling,
         // nothing of the stream is left. Waiting for it to fall below the margin
         // instead ran the device dry, and the next jingle waited for a new stream.
         flatLooks = delay >= before ? flatLooks + 1 : 0;
         const bool flat = flatLooks >= flatLooksDrained;
-        if (running && (flat || delay <= static_cast<snd_pcm_sframes_t>(pauseMarginFrames)) && canPause &&
-            snd_pcm_pause(pcm, 1) == 0) {
-            leftAtPause = flat ? 0 : static_cast<Frames>(std::max<snd_pcm_sframes_t>(delay, 0));
-            return false;
-        }
-        if (!running || Clock::now() >= giveUpAt) {
+        if (!running || flat || delay <= static_cast<snd_pcm_sframes_t>(stopMarginFrames) ||
+            Clock::now() >= giveUpAt) {
             snd_pcm_drop(pcm);
             return false;
         }
@@ -503,10 +526,6 @@ bool Speaker::Shared::write(const std::int16_t* samples, Frames frames) {
             if (written > 0) lastProgress = Clock::now();
             const snd_pcm_state_t state = snd_pcm_state(pcm);
             if (state == SND_PCM_STATE_PREPARED) snd_pcm_start(pcm);
-            if (state == SND_PCM_STATE_PAUSED && snd_pcm_pause(pcm, 0) < 0) {
-                lose(false);
-                return false;
-            }
             continue;
         }
         int error = static_cast<int>(written);
@@ -532,7 +551,9 @@ bool Speaker::Shared::write(const std::int16_t* samples, Frames frames) {
         anchor = Clock::now();
         streamFrames = 0;
         afterBreak = true;
-        const bool led = writeSilence(leadFrames);
+        serverHeld.reset();
+        heldCount = 0;
+        const bool led = writeSilence(largestLeadFrames);
         recovering = false;
         if (!led) return false;
     }

@@ -17,7 +17,7 @@ public:
     ~Speaker() override;  // closes, as close() does
 
     // The first note with a tone opens the device; without one it is never
-    // opened. Once the sound has stopped the device is paused, and after a minute
+    // opened. Once the sound has stopped the device is stopped, and after a minute
     // of silence closed. Never blocks long.
     void play(int frequency, int milliseconds) override;
     // By the device's own figure, taken where a note starts after a break (a new
