@@ -4,8 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "support/jingle_table.h"
 
 namespace triviast {
 
@@ -25,30 +26,18 @@ std::vector<HeardNote> heardNotes(const std::vector<ToneEvent>& log, std::uint64
     return notes;
 }
 
-namespace {
-
-JingleNotes jingle(char setting, std::vector<std::pair<int, int>> notes, int finalGap, char next) {
-    JingleNotes result{setting, {}, next};
-    for (const auto& [frequency, milliseconds] : notes) result.notes.push_back({frequency, milliseconds, 1});
-    result.notes.back().gapAfter = finalGap;
-    return result;
-}
-
-}  // namespace
-
 const std::vector<JingleNotes>& expectedJingles() {
-    // clang-format off
-    static const std::vector<JingleNotes> jingles{
-        jingle('Y', {{784, 250}, {784, 375}, {659, 125}, {659, 250}, {784, 250}, {784, 375}, {587, 125}, {587, 250}}, 1, '2'),
-        jingle('2', {{659, 250}, {698, 250}, {784, 250}, {880, 250}, {988, 250}, {784, 625}}, 20, '3'),
-        jingle('3', {{784, 250}, {784, 375}, {659, 125}, {659, 250}, {784, 250}, {784, 375}, {587, 125}, {587, 250}}, 20, '4'),
-        jingle('4', {{1175, 250}, {1111, 250}, {1175, 250}, {1319, 250}, {880, 250}, {1175, 625}}, 20, '5'),
-        jingle('5', {{659, 250}, {1319, 375}, {1319, 125}, {1175, 250}, {1046, 250}, {1046, 375}, {988, 125}, {988, 250}}, 20, '6'),
-        jingle('6', {{1047, 250}, {1175, 250}, {988, 250}, {880, 250}, {784, 250}, {1047, 625}}, 20, '7'),
-        jingle('7', {{1047, 250}, {1047, 375}, {880, 125}, {880, 250}, {1047, 250}, {1047, 375}, {784, 125}, {784, 250}}, 1, '8'),
-        jingle('8', {{784, 250}, {880, 250}, {1047, 250}, {784, 250}, {1175, 250}, {1047, 625}}, 1, 'Y'),
-    };
-    // clang-format on
+    static const std::vector<JingleNotes> jingles = [] {
+        std::vector<JingleNotes> result;
+        for (const TableJingle& row : jingleTable()) {
+            JingleNotes jingle{row.setting, {}, row.next};
+            for (const TableNote& note : row.notes)
+                jingle.notes.push_back({note.frequency, note.milliseconds, 1});
+            jingle.notes.back().gapAfter = row.finalGap;
+            result.push_back(jingle);
+        }
+        return result;
+    }();
     return jingles;
 }
 

@@ -26,7 +26,7 @@ struct JingleNotes {
     char next;
 };
 
-// The eight jingles of the cycle, written out note by note.
+// The eight jingles of the cycle, note by note, from the tests' one table.
 const std::vector<JingleNotes>& expectedJingles();
 // The notes of jingles played one after another, from the given setting on.
 std::vector<HeardNote> jingleRun(char first, int count);

@@ -85,7 +85,7 @@ Expected fanfareThenEveryJingle(std::vector<std::string>& arguments) {
     for (int fanfare = 0; fanfare < fanfares(); ++fanfare) {
         if (fanfare > 0) arguments.emplace_back("~300");
         int finalGap = -1;
-        for (const Jingle& jingle : jingles) {
+        for (const Jingle& jingle : jingles()) {
             addJingle(arguments, jingle);
             for (int i = 0; i < jingle.noteCount; ++i) {
                 expected.notes.push_back(jingle.notes[static_cast<std::size_t>(i)]);
@@ -94,7 +94,7 @@ Expected fanfareThenEveryJingle(std::vector<std::string>& arguments) {
             finalGap = jingle.finalGap;
         }
     }
-    for (const Jingle& jingle : jingles) {
+    for (const Jingle& jingle : jingles()) {
         arguments.emplace_back("~300");
         addJingle(arguments, jingle);
         for (int i = 0; i < jingle.noteCount; ++i) {

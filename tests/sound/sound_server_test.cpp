@@ -287,7 +287,8 @@ TEST_P(ThroughASoundServer, PlaysJinglesOnTimeExactAndClean) {
     startServer();
     if (notesNotYetExactThrough(GetParam(), *server_)) GTEST_SKIP() << notesNotYetExactWhy;
     startRecorder();
-    const std::vector<const Jingle*> played{&jingles[3], &jingles[4], &jingles[0], &jingles[3], &jingles[1]};
+    const std::vector<const Jingle*> played{&jingles()[3], &jingles()[4], &jingles()[0], &jingles()[3],
+                                            &jingles()[1]};
     std::vector<std::string> arguments;
     for (const Jingle* jingle : played) {
         arguments.emplace_back("@");
@@ -340,7 +341,7 @@ TEST_P(ThroughASoundServer, PlaysTheFanfareWithoutADropout) {
     startRecorder();
     std::vector<std::string> arguments{"@"};
     std::vector<Note> notes;
-    for (const Jingle& jingle : jingles) {
+    for (const Jingle& jingle : jingles()) {
         addJingle(arguments, jingle);
         const std::vector<Note> these = notesOf(jingle);
         notes.insert(notes.end(), these.begin(), these.end());
@@ -401,7 +402,7 @@ TEST_P(ThroughASoundServer, KeepsNoBacklogAfterTheServerStalls) {
     startServer();
     startRecorder();
     std::vector<std::string> arguments;
-    addJingle(arguments, jingles[0]);
+    addJingle(arguments, jingles()[0]);
     arguments.push_back(cueArgument("resumed"));
     arguments.emplace_back("@");
     addShortTune(arguments);

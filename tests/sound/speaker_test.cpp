@@ -172,7 +172,7 @@ std::vector<ExpectedTone> expectedTones(const std::vector<char>& played, bool re
     std::vector<ExpectedTone> tones;
     int previousFinalGap = -1;
     for (const char setting : played) {
-        const Jingle& jingle = *std::find_if(jingles.begin(), jingles.end(),
+        const Jingle& jingle = *std::find_if(jingles().begin(), jingles().end(),
                                              [setting](const Jingle& j) { return j.setting == setting; });
         for (int i = 0; i < jingle.noteCount; ++i) {
             ExpectedTone tone{jingle.notes[static_cast<std::size_t>(i)], i > 0 ? 1 : previousFinalGap,
@@ -225,7 +225,7 @@ TEST_F(SpeakerThroughAlsa, PlaysTheFanfareNoteForNote) {
     std::vector<std::string> arguments;
     std::vector<char> played;
     int milliseconds = 0;
-    for (const Jingle& jingle : jingles) {
+    for (const Jingle& jingle : jingles()) {
         addJingle(arguments, jingle);
         played.push_back(jingle.setting);
         milliseconds += jingleMilliseconds(jingle);
@@ -235,7 +235,7 @@ TEST_F(SpeakerThroughAlsa, PlaysTheFanfareNoteForNote) {
     const std::optional<WavSound> sound = readWav(wavPath().string());
     ASSERT_TRUE(sound.has_value()) << "no complete WAV file: the device was not opened or not closed";
     expectFormat(*sound);
-    expectTones(*sound, expectedTones(played, false), jingles.back().finalGap);
+    expectTones(*sound, expectedTones(played, false), jingles().back().finalGap);
 }
 
 // Right answers on two turns: a jingle, the key waits with no sound at all, the
@@ -244,12 +244,12 @@ TEST_F(SpeakerThroughAlsa, PlaysTheFanfareNoteForNote) {
 TEST_F(SpeakerThroughAlsa, PlaysJinglesOfSeparateTurnsWhole) {
     useAppendedRawFile();
     std::vector<std::string> arguments;
-    addJingle(arguments, jingles[0]);
+    addJingle(arguments, jingles()[0]);
     arguments.emplace_back("~300");
-    addJingle(arguments, jingles[1]);
+    addJingle(arguments, jingles()[1]);
     const PlayerRun run = play(arguments);
-    expectQuietSuccess(run, jingleMilliseconds(jingles[0]) + 300 + jingleMilliseconds(jingles[1]));
-    expectTones(rawSound(), expectedTones({'Y', '2'}, true), jingles[1].finalGap);
+    expectQuietSuccess(run, jingleMilliseconds(jingles()[0]) + 300 + jingleMilliseconds(jingles()[1]));
+    expectTones(rawSound(), expectedTones({'Y', '2'}, true), jingles()[1].finalGap);
 }
 
 // The program ends in the middle of a note (a signal during a jingle): the note
@@ -302,9 +302,9 @@ TEST_P(SpeakerWithoutDevice, StaysSilentAndKeepsTime) {
     }
     useConfiguration(configuration);
     std::vector<std::string> arguments;
-    addJingle(arguments, jingles[7]);
+    addJingle(arguments, jingles()[7]);
     const PlayerRun run = play(arguments);
-    expectQuietSuccess(run, jingleMilliseconds(jingles[7]));
+    expectQuietSuccess(run, jingleMilliseconds(jingles()[7]));
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, SpeakerWithoutDevice, testing::ValuesIn(unusableDevices),
@@ -368,13 +368,13 @@ TEST_P(SpeakerOnAHostileDevice, NeitherDiesNorHoldsTheWayOut) {
             "  format \"raw\"\n}\n");
     }
     std::vector<std::string> arguments;
-    addJingle(arguments, jingles[7]);
+    addJingle(arguments, jingles()[7]);
     // At once once the jingle has been heard, as on a signal at the next key read.
     if (device.leaveAtOnce) arguments.insert(arguments.end(), {"~0", "!"});
     const PlayerRun run = play(arguments);
-    expectQuietSuccess(run, jingleMilliseconds(jingles[7]));
+    expectQuietSuccess(run, jingleMilliseconds(jingles()[7]));
     // The jingle's own time, the program's start and end, and the 200 ms bound.
-    EXPECT_LE(run.took.count(), jingleMilliseconds(jingles[7]) + 200 + 150);
+    EXPECT_LE(run.took.count(), jingleMilliseconds(jingles()[7]) + 200 + 150);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, SpeakerOnAHostileDevice, testing::ValuesIn(hostileDevices),

@@ -1,5 +1,8 @@
 """Notes read back from recorded samples: where the sound starts and stops, how
-long each note lasts, the silence after it, and its pitch from its zero crossings."""
+long each note lasts, the silence after it, and its pitch from its zero crossings;
+and the jingles they are checked against."""
+
+import os
 
 
 def heard_notes(rate, samples, gap_ms=0.4):
@@ -32,18 +35,22 @@ def heard_notes(rate, samples, gap_ms=0.4):
     return notes
 
 
+def read_jingles(path=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "jingles.txt")):
+    """The tests' one table of jingles: {setting: [(Hz, ms), ...]} and {setting: final gap}."""
+    jingles, final_gap = {}, {}
+    with open(path) as table:
+        for line in table:
+            words = line.split()
+            if not words or words[0].startswith("#"):
+                continue
+            gap = words.index("gap")
+            jingles[words[0]] = [tuple(int(x) for x in note.split("/")) for note in words[1:gap]]
+            final_gap[words[0]] = int(words[gap + 1])
+    return jingles, final_gap
+
+
 # The jingles of the cycle: (Hz, ms) notes, 1 ms of silence after each but the last.
-JINGLES = {
-    "Y": [(784, 250), (784, 375), (659, 125), (659, 250), (784, 250), (784, 375), (587, 125), (587, 250)],
-    "2": [(659, 250), (698, 250), (784, 250), (880, 250), (988, 250), (784, 625)],
-    "3": [(784, 250), (784, 375), (659, 125), (659, 250), (784, 250), (784, 375), (587, 125), (587, 250)],
-    "4": [(1175, 250), (1111, 250), (1175, 250), (1319, 250), (880, 250), (1175, 625)],
-    "5": [(659, 250), (1319, 375), (1319, 125), (1175, 250), (1046, 250), (1046, 375), (988, 125), (988, 250)],
-    "6": [(1047, 250), (1175, 250), (988, 250), (880, 250), (784, 250), (1047, 625)],
-    "7": [(1047, 250), (1047, 375), (880, 125), (880, 250), (1047, 250), (1047, 375), (784, 125), (784, 250)],
-    "8": [(784, 250), (880, 250), (1047, 250), (784, 250), (1175, 250), (1047, 625)],
-}
-FINAL_GAP = {"Y": 1, "2": 20, "3": 20, "4": 20, "5": 20, "6": 20, "7": 1, "8": 1}
+JINGLES, FINAL_GAP = read_jingles()
 
 
 def differences(heard, expected, gaps):
