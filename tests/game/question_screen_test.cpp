@@ -5,6 +5,7 @@
 
 #include "game_fixture.h"
 #include "golden_screen.h"
+#include "sample_question.h"
 #include "tone_check.h"
 
 namespace triviast {
@@ -14,42 +15,15 @@ class QuestionScreen : public GameScreenTest {
 protected:
     void SetUp() override {
         GameScreenTest::SetUp();
-        state.playerCount = 3;
-        state.currentPlayer = 3;
-        state.playerNames[3] = PlayerName("Cy");
-        state.scores[3] = 40;
-        state.chosenPoints = 20;
-        state.soundSetting = 'N';
-        Question& q = state.question;
-        q.line1 = "WHICH CITY IS THE CAPITAL OF";
-        q.line2 = "OHIO?";
-        q.choice1 = "CLEVELAND";
-        q.choice2 = "COLUMBUS";
-        q.choice3 = "CINCINNATI";
-        q.explain1 = "COLUMBUS IS THE CAPITAL OF OHIO.";
-        q.explain2 = "CLEVELAND IS A CITY IN OHIO.";
-        q.explain3 = "CINCINNATI IS A CITY IN OHIO.";
-        q.answerLetter = 'B';
+        setSampleQuestion(state);
     }
 
     [[nodiscard]] std::uint64_t elapsed() const { return w.device.inner.elapsedMilliseconds(); }
 };
 
-// The question as shown, worth `points`, with Cy's score.
-ScreenValues questionValues(int score, int points = 20) {
-    ScreenValues values = playerValues(3, "Cy", score);
-    values.text.insert({{"line1", "WHICH CITY IS THE CAPITAL OF"},
-                        {"line2", "OHIO?"},
-                        {"choice1", "CLEVELAND"},
-                        {"choice2", "COLUMBUS"},
-                        {"choice3", "CINCINNATI"}});
-    values.colours['q'] = goldenPointsColour(points);
-    return values;
-}
-
 // The verdict on `given`, the right answer being B.
 ScreenValues verdictValues(int score, char given, int points = 20) {
-    ScreenValues values = questionValues(score, points);
+    ScreenValues values = sampleQuestionValues(score, points);
     values.text.insert({{"given", std::string(1, given)},
                         {"right", "B"},
                         {"explain1", "COLUMBUS IS THE CAPITAL OF OHIO."},
@@ -63,7 +37,7 @@ TEST_F(QuestionScreen, AsksInThePointsColourUnderThePlayersHeader) {
     type("b ");
     askQuestion(console, state);
     ASSERT_EQ(keysRead(), 2U);
-    expectShows(atKey(0), GoldenScreen("question", questionValues(40)));
+    expectShows(atKey(0), GoldenScreen("question", sampleQuestionValues(40)));
 }
 
 TEST_F(QuestionScreen, ARightAnswerAddsThePointsAndRedrawsTheHeader) {
@@ -139,7 +113,7 @@ TEST_F(QuestionScreen, EachPointValueHasItsColour) {
         state.scores[3] = 0;
         type("b ");
         askQuestion(console, state);
-        expectShows(atKey(keysRead() - 2), GoldenScreen("question", questionValues(0, points)));
+        expectShows(atKey(keysRead() - 2), GoldenScreen("question", sampleQuestionValues(0, points)));
         expectShows(atKey(keysRead() - 1), GoldenScreen("question", verdictValues(points, 'B', points)));
         EXPECT_EQ(state.scores[3], points);
     }

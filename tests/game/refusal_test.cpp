@@ -6,6 +6,7 @@
 
 #include "game_fixture.h"
 #include "golden_screen.h"
+#include "sample_question.h"
 
 namespace triviast {
 namespace {
@@ -46,27 +47,8 @@ void prepareBoard(GameState& state, ScreenValues& values) {
 }
 
 void prepareQuestion(GameState& state, ScreenValues& values) {
-    state.playerCount = 3;
-    state.currentPlayer = 3;
-    state.playerNames[3] = PlayerName("Cy");
-    state.scores[3] = 40;
-    state.chosenPoints = 20;
-    state.soundSetting = 'N';
-    Question& q = state.question;
-    q.line1 = "WHICH CITY IS THE CAPITAL OF";
-    q.line2 = "OHIO?";
-    q.choice1 = "CLEVELAND";
-    q.choice2 = "COLUMBUS";
-    q.choice3 = "CINCINNATI";
-    q.explain1 = "COLUMBUS IS THE CAPITAL OF OHIO.";
-    q.answerLetter = 'B';
-    values = playerValues(3, "Cy", 40);
-    values.text.insert({{"line1", "WHICH CITY IS THE CAPITAL OF"},
-                        {"line2", "OHIO?"},
-                        {"choice1", "CLEVELAND"},
-                        {"choice2", "COLUMBUS"},
-                        {"choice3", "CINCINNATI"}});
-    values.colours['q'] = goldenPointsColour(20);
+    setSampleQuestion(state);
+    values = sampleQuestionValues(40);
 }
 
 void prepareSamePlayers(GameState& state, ScreenValues&) {
