@@ -39,11 +39,16 @@ constexpr int perMs = rate / 1000;
 constexpr int rampSamples = 2 * perMs;
 constexpr int clickThreshold = 200;
 // From the call that starts a jingle to its first sample: the median at most this,
-// and never later than the no-lag bound. (PulseAudio gives about 22 ms, PipeWire
-// about 28 ms with a first jingle near 45 ms, as it sets up the stream; 24 ms of
-// it is the stream's lead of silence.)
+// and never later than the no-lag bound. (PulseAudio gives 1 to 2 ms, PipeWire
+// 14 to 22 ms through pipewire-pulse and 4 to 7 ms through pipewire-alsa, with a
+// first jingle of 40 to 55 ms, as it opens the device and leads with the largest
+// lead.)
 constexpr double medianLatencyLimit = 40;
 constexpr double latencyLimit = 65;
+// Through PulseAudio, once a stream has played, the lead of the next is what the
+// server was seen to hold (2 ms with this recorder) and a little: every jingle but
+// the first within this. A fixed lead as long as the largest gave 22 to 27 ms.
+constexpr double followingLatencyLimitPulseAudio = 15;
 
 // PipeWire is reached through pipewire-pulse and ALSA's pulse plugin, or through
 // pipewire-alsa's own plugin as a PipeWire desktop routes ALSA; the recording comes
@@ -329,6 +334,10 @@ TEST_P(ThroughASoundServer, PlaysJinglesOnTimeExactAndClean) {
     std::string all;
     for (const double latency : latencies) all += std::to_string(static_cast<int>(latency)) + " ";
     EXPECT_LE(sorted[sorted.size() / 2], medianLatencyLimit) << "latencies in ms: " << all;
+    if (GetParam() == ServerKind::PulseAudio) {
+        const double slowestFollowing = *std::max_element(latencies.begin() + 1, latencies.end());
+        EXPECT_LE(slowestFollowing, followingLatencyLimitPulseAudio) << "latencies in ms: " << all;
+    }
     RecordProperty("latencies_ms", all);
     std::cout << GetParam() << " latencies in ms: " << all << "\n";
 }
