@@ -429,8 +429,8 @@ TEST_P(ThroughASoundServer, KeepsNoBacklogAfterTheServerStalls) {
         << "sound after the tune";
 }
 
-// After a tune, while the game waits for a key: no processor time, and the stream
-// is corked (paused), not a stream of silence.
+// After a tune, while the game waits for a key: the stream corked (stopped), not a
+// stream of silence, and no processor time.
 TEST_P(ThroughASoundServer, UsesNoProcessorAndSendsNothingOnceQuiet) {
     startServer();
     startRecorder();
@@ -439,7 +439,20 @@ TEST_P(ThroughASoundServer, UsesNoProcessorAndSendsNothingOnceQuiet) {
     arguments.emplace_back("~3000");
     auto player = play(arguments);
     ASSERT_TRUE(waitForSound(milliseconds(3000)));
-    std::this_thread::sleep_for(milliseconds(1200));  // the tune has ended
+    // The tune lasts 772 ms; its stream ends at most some 500 ms later (its last
+    // sound played out, or given up on a server whose figure never settles).
+    const auto corked = [](const std::string& inputs) {
+        return inputs.find("Corked: yes") != std::string::npos &&
+               inputs.find("Corked: no") == std::string::npos;
+    };
+    const SteadyTime soundAt = Clock::now();
+    std::string inputs = server_->clientOutput({"pactl", "list", "sink-inputs"});
+    while (!corked(inputs) && Clock::now() < soundAt + milliseconds(1800)) {
+        std::this_thread::sleep_for(milliseconds(50));
+        inputs = server_->clientOutput({"pactl", "list", "sink-inputs"});
+    }
+    EXPECT_TRUE(corked(inputs)) << inputs;
+    std::this_thread::sleep_for(milliseconds(100));  // the audio thread back in its wait
     const auto ticks = [pid = player->pid()] {
         const std::string text = fileText("/proc/" + std::to_string(pid) + "/stat");
         std::istringstream fields(text.substr(text.rfind(')') + 2));
@@ -451,11 +464,10 @@ TEST_P(ThroughASoundServer, UsesNoProcessorAndSendsNothingOnceQuiet) {
         return total;
     };
     const long before = ticks();
-    const std::string inputs = server_->clientOutput({"pactl", "list", "sink-inputs"});
     std::this_thread::sleep_for(milliseconds(1000));
     EXPECT_EQ(ticks() - before, 0) << "processor time used while quiet";
-    EXPECT_NE(inputs.find("Corked: yes"), std::string::npos) << inputs;
-    EXPECT_EQ(inputs.find("Corked: no"), std::string::npos) << inputs;
+    inputs = server_->clientOutput({"pactl", "list", "sink-inputs"});
+    EXPECT_TRUE(corked(inputs)) << "still corked a second later: " << inputs;
     expectQuiet(*player, player->wait(milliseconds(10000)));
 }
 
