@@ -31,9 +31,11 @@ const std::vector<JingleNotes>& expectedJingles() {
         std::vector<JingleNotes> result;
         for (const TableJingle& row : jingleTable()) {
             JingleNotes jingle{row.setting, {}, row.next};
-            for (const TableNote& note : row.notes)
-                jingle.notes.push_back({note.frequency, note.milliseconds, 1});
-            jingle.notes.back().gapAfter = row.finalGap;
+            for (std::size_t i = 0; i < row.notes.size(); ++i) {
+                const bool last = i + 1 == row.notes.size();
+                jingle.notes.push_back(
+                    {row.notes[i].frequency, row.notes[i].milliseconds, last ? row.finalGap : 1});
+            }
             result.push_back(jingle);
         }
         return result;
