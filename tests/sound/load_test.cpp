@@ -202,6 +202,7 @@ TEST_P(UnderLoadThroughAServer, EveryJingleIsExact) {
         for (const char* program : {"pipewire", "wireplumber", "pipewire-pulse", "dbus-daemon"}) {
             if (!programInstalled(program)) GTEST_SKIP() << program << " is not installed";
         }
+        if (!pipewireWorksHere()) GTEST_SKIP() << "a private PipeWire does not come up here";
         if (GetParam() == Server::PipeWireAlsa) {
             plugins = pipewireAlsaPlugins();
             if (plugins.empty()) {
@@ -215,6 +216,10 @@ TEST_P(UnderLoadThroughAServer, EveryJingleIsExact) {
     }
     server_ = GetParam() == Server::PulseAudio ? makePulseAudio(folder_) : makePipeWire(folder_, plugins);
     ASSERT_TRUE(server_->start()) << server_->name() << " did not start";
+    // As the sound server tests: PipeWire 1.x holds its cycles only with real-time
+    // threads, which a user without rtkit (a fresh root) does not get.
+    if (GetParam() != Server::PulseAudio && pipewireMajorVersion() >= 1 && !server_->runsRealTime())
+        GTEST_SKIP() << "notes not yet exact through PipeWire 1.x without real-time threads";
     recorder_ = std::make_unique<MonitorRecorder>(*server_, 20);
     ASSERT_TRUE(recorder_->waitForData(milliseconds(8000))) << "the monitor sent nothing";
     std::vector<std::string> arguments;

@@ -93,18 +93,6 @@ std::vector<Note> shortTuneNotes() {
     return notes;
 }
 
-// The major version of the PipeWire on this machine; 0 when it does not say.
-int pipewireMajorVersion() {
-    FILE* out = ::popen("pipewire --version 2>/dev/null", "r");
-    if (out == nullptr) return 0;
-    std::string text;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, out) != nullptr) text += buffer;
-    ::pclose(out);
-    const std::size_t at = text.find("libpipewire ");
-    return at == std::string::npos ? 0 : std::atoi(text.c_str() + at + 12);
-}
-
 // Debian 13's PipeWire (1.x) runs its graph on a cycle of 128 frames (2.7 ms: the
 // recorder's latency, rounded down to a power of two), or of 256 (5.3 ms: the
 // game's own period) when the recorder asks for more. Where PipeWire and its
@@ -119,26 +107,6 @@ bool notesNotYetExactThrough(ServerKind kind, const SoundServer& server) {
 }
 constexpr const char* notesNotYetExactWhy =
     "notes not yet exact through PipeWire 1.x without real-time threads";
-
-// Whether a private PipeWire comes up here as a desktop's would: its session
-// manager links the null sink, and the sink's monitor sends data. Asked once.
-// (In a bare Debian 12 root as root, WirePlumber 0.4 loses its PipeWire and
-// the sink cannot be made the default.)
-bool pipewireWorksHere() {
-    static const bool works = [] {
-        std::string pattern = (fs::temp_directory_path() / "triviast-probe-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) return false;
-        bool answered = false;
-        {
-            const std::unique_ptr<SoundServer> server = makePipeWire(pattern);
-            if (server->start()) answered = MonitorRecorder(*server).waitForData(milliseconds(8000));
-        }
-        std::error_code ignored;
-        fs::remove_all(pattern, ignored);
-        return answered;
-    }();
-    return works;
-}
 
 class ThroughASoundServer : public testing::TestWithParam<ServerKind> {
 protected:

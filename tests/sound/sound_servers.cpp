@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -451,6 +453,38 @@ std::string TonePlayer::standardOutput() const {
 
 std::string TonePlayer::standardError() const {
     return fileText(folder_ / "player.err");
+}
+
+// The major version of the PipeWire on this machine; 0 when it does not say.
+int pipewireMajorVersion() {
+    FILE* out = ::popen("pipewire --version 2>/dev/null", "r");
+    if (out == nullptr) return 0;
+    std::string text;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, out) != nullptr) text += buffer;
+    ::pclose(out);
+    const std::size_t at = text.find("libpipewire ");
+    return at == std::string::npos ? 0 : std::atoi(text.c_str() + at + 12);
+}
+
+// Whether a private PipeWire comes up here as a desktop's would: its session
+// manager links the null sink, and the sink's monitor sends data. Asked once.
+// (In a bare Debian 12 root as root, WirePlumber 0.4 loses its PipeWire and
+// the sink cannot be made the default.)
+bool pipewireWorksHere() {
+    static const bool works = [] {
+        std::string pattern = (fs::temp_directory_path() / "triviast-probe-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) return false;
+        bool answered = false;
+        {
+            const std::unique_ptr<SoundServer> server = makePipeWire(pattern);
+            if (server->start()) answered = MonitorRecorder(*server).waitForData(milliseconds(8000));
+        }
+        std::error_code ignored;
+        fs::remove_all(pattern, ignored);
+        return answered;
+    }();
+    return works;
 }
 
 }  // namespace triviast

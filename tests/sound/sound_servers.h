@@ -82,6 +82,13 @@ std::unique_ptr<SoundServer> makePipeWire(const std::filesystem::path& folder,
 // installed, else the copy unpacked into the build tree (pipewire-alsa/ there; it
 // cannot be installed beside PulseAudio). Empty when there is neither.
 std::filesystem::path pipewireAlsaPlugins();
+// The major version of the PipeWire on this machine; 0 when it does not say.
+int pipewireMajorVersion();
+// Whether a private PipeWire comes up here as a desktop's would: its session
+// manager links the null sink, and the sink's monitor sends data. Asked once.
+// (In a bare Debian 12 root as root, WirePlumber 0.4 loses its PipeWire and
+// the sink cannot be made the default.)
+bool pipewireWorksHere();
 
 // parec on the null sink's monitor, read by a thread of its own.
 class MonitorRecorder {
