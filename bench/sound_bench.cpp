@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,9 +29,7 @@ using std::chrono::milliseconds;
 
 constexpr int tunes = 20;
 
-enum class Server { PulseAudio, PipeWire, PipeWireAlsa };
-
-void toneToFirstSample(benchmark::State& state, Server kind) {
+void toneToFirstSample(benchmark::State& state, ServerKind kind) {
     std::string pattern = (fs::temp_directory_path() / "triviast-bench-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         state.SkipWithError("no temporary folder");
@@ -38,10 +37,7 @@ void toneToFirstSample(benchmark::State& state, Server kind) {
     }
     const fs::path folder = pattern;
     for (auto _ : state) {
-        std::unique_ptr<SoundServer> server = kind == Server::PulseAudio ? makePulseAudio(folder)
-                                              : kind == Server::PipeWire
-                                                  ? makePipeWire(folder)
-                                                  : makePipeWire(folder, pipewireAlsaPlugins());
+        std::unique_ptr<SoundServer> server = makeServer(kind, folder);
         if (!server->start()) {
             state.SkipWithError("the sound server did not start");
             break;
@@ -90,26 +86,21 @@ void toneToFirstSample(benchmark::State& state, Server kind) {
     fs::remove_all(folder, ignored);
 }
 
+void toneToFirstSampleWhereTestable(benchmark::State& state, ServerKind kind) {
+    if (const std::optional<NotHere> absent = notHere(kind)) {
+        state.SkipWithError(absent->why.c_str());
+        return;
+    }
+    toneToFirstSample(state, kind);
+}
 void BM_ToneToFirstSample_PulseAudio(benchmark::State& state) {
-    toneToFirstSample(state, Server::PulseAudio);
+    toneToFirstSampleWhereTestable(state, ServerKind::PulseAudio);
 }
 void BM_ToneToFirstSample_PipeWire(benchmark::State& state) {
-    if (!programInstalled("pipewire") || !programInstalled("wireplumber")) {
-        state.SkipWithError("PipeWire is not installed");
-        return;
-    }
-    toneToFirstSample(state, Server::PipeWire);
+    toneToFirstSampleWhereTestable(state, ServerKind::PipeWire);
 }
 void BM_ToneToFirstSample_PipeWireAlsa(benchmark::State& state) {
-    if (!programInstalled("pipewire") || !programInstalled("wireplumber")) {
-        state.SkipWithError("PipeWire is not installed");
-        return;
-    }
-    if (pipewireAlsaPlugins().empty()) {
-        state.SkipWithError("no pipewire-alsa plugin: source scripts/lib.sh; unpack_pipewire_alsa BUILD");
-        return;
-    }
-    toneToFirstSample(state, Server::PipeWireAlsa);
+    toneToFirstSampleWhereTestable(state, ServerKind::PipeWireAlsa);
 }
 BENCHMARK(BM_ToneToFirstSample_PulseAudio)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ToneToFirstSample_PipeWire)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -189,37 +189,19 @@ TEST_F(UnderLoad, EveryJingleIsExactThroughAlsasFilePlugin) {
     std::cout << reportLine("ALSA's file plugin", errors) << "\n";
 }
 
-enum class Server { PulseAudio, PipeWire, PipeWireAlsa };
-
-class UnderLoadThroughAServer : public UnderLoad, public testing::WithParamInterface<Server> {};
+class UnderLoadThroughAServer : public UnderLoad, public testing::WithParamInterface<ServerKind> {};
 
 // Through a sound server's null sink, its monitor recorded. The recorder asks for
 // a cycle of 20 ms, as a desktop's own players do, not the 2 ms of the tests that
 // time the sound: what is checked here is the notes, not when they came.
 TEST_P(UnderLoadThroughAServer, EveryJingleIsExact) {
-    fs::path plugins;
-    if (GetParam() != Server::PulseAudio) {
-        for (const char* program : {"pipewire", "wireplumber", "pipewire-pulse", "dbus-daemon"}) {
-            if (!programInstalled(program)) GTEST_SKIP() << program << " is not installed";
-        }
-        if (!pipewireWorksHere()) GTEST_SKIP() << "a private PipeWire does not come up here";
-        if (GetParam() == Server::PipeWireAlsa) {
-            plugins = pipewireAlsaPlugins();
-            if (plugins.empty()) {
-                const char* required = std::getenv("TRIVIAST_PIPEWIRE_ALSA_REQUIRED");
-                const std::string why =
-                    "pipewire-alsa's plugin is neither installed nor unpacked into the build tree";
-                if (required != nullptr && *required != '\0') FAIL() << why;
-                GTEST_SKIP() << why;
-            }
-        }
+    if (const std::optional<NotHere> absent = notHere(GetParam())) {
+        if (absent->required) FAIL() << absent->why;
+        GTEST_SKIP() << absent->why;
     }
-    server_ = GetParam() == Server::PulseAudio ? makePulseAudio(folder_) : makePipeWire(folder_, plugins);
+    server_ = makeServer(GetParam(), folder_);
     ASSERT_TRUE(server_->start()) << server_->name() << " did not start";
-    // As the sound server tests: PipeWire 1.x holds its cycles only with real-time
-    // threads, which a user without rtkit (a fresh root) does not get.
-    if (GetParam() != Server::PulseAudio && pipewireMajorVersion() >= 1 && !server_->runsRealTime())
-        GTEST_SKIP() << "notes not yet exact through PipeWire 1.x without real-time threads";
+    if (notesNotYetExactThrough(GetParam(), *server_)) GTEST_SKIP() << notesNotYetExactWhy;
     recorder_ = std::make_unique<MonitorRecorder>(*server_, 20);
     ASSERT_TRUE(recorder_->waitForData(milliseconds(8000))) << "the monitor sent nothing";
     std::vector<std::string> arguments;
@@ -237,17 +219,10 @@ TEST_P(UnderLoadThroughAServer, EveryJingleIsExact) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, UnderLoadThroughAServer,
-                         testing::Values(Server::PulseAudio, Server::PipeWire, Server::PipeWireAlsa),
-                         [](const testing::TestParamInfo<Server>& tested) {
-                             switch (tested.param) {
-                                 case Server::PulseAudio:
-                                     return "PulseAudio";
-                                 case Server::PipeWire:
-                                     return "PipeWire";
-                                 case Server::PipeWireAlsa:
-                                     return "PipeWireAlsa";
-                             }
-                             return "Unknown";
+                         testing::Values(ServerKind::PulseAudio, ServerKind::PipeWire,
+                                         ServerKind::PipeWireAlsa),
+                         [](const testing::TestParamInfo<ServerKind>& tested) {
+                             return nameOf(tested.param);
                          });
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -50,29 +51,6 @@ constexpr double latencyLimit = 65;
 // the first within this. A fixed lead as long as the largest gave 22 to 27 ms.
 constexpr double followingLatencyLimitPulseAudio = 15;
 
-// PipeWire is reached through pipewire-pulse and ALSA's pulse plugin, or through
-// pipewire-alsa's own plugin as a PipeWire desktop routes ALSA; the recording comes
-// through pipewire-pulse either way.
-enum class ServerKind { PulseAudio, PipeWire, PipeWireAlsa };
-
-const char* nameOf(ServerKind kind) {
-    switch (kind) {
-        case ServerKind::PulseAudio:
-            return "PulseAudio";
-        case ServerKind::PipeWire:
-            return "PipeWire";
-        case ServerKind::PipeWireAlsa:
-            return "PipeWireAlsa";
-    }
-    return "?";
-}
-std::ostream& operator<<(std::ostream& out, ServerKind kind) {
-    return out << nameOf(kind);
-}
-bool isPipeWire(ServerKind kind) {
-    return kind != ServerKind::PulseAudio;
-}
-
 // Three short notes, as a jingle of the game plays them.
 void addShortTune(std::vector<std::string>& arguments) {
     for (const char* note : {"784/250", "+1", "880/250", "+1", "1047/250", "+20"})
@@ -93,43 +71,12 @@ std::vector<Note> shortTuneNotes() {
     return notes;
 }
 
-// Debian 13's PipeWire (1.x) runs its graph on a cycle of 128 frames (2.7 ms: the
-// recorder's latency, rounded down to a power of two), or of 256 (5.3 ms: the
-// game's own period) when the recorder asks for more. Where PipeWire and its
-// clients get no real-time thread (a user without rtkit, as in a fresh root), a
-// client's node misses a cycle now and then, and a cycle of silence cuts a note in
-// two: through pipewire-alsa even on an idle machine, through pipewire-pulse
-// under load (two test runs on two cores). With real-time threads, as on a
-// desktop, the notes are exact, idle and loaded; without, these tests hold them on
-// PipeWire 0.3 only.
-bool notesNotYetExactThrough(ServerKind kind, const SoundServer& server) {
-    return isPipeWire(kind) && pipewireMajorVersion() >= 1 && !server.runsRealTime();
-}
-constexpr const char* notesNotYetExactWhy =
-    "notes not yet exact through PipeWire 1.x without real-time threads";
-
 class ThroughASoundServer : public testing::TestWithParam<ServerKind> {
 protected:
     void SetUp() override {
-        if (isPipeWire(GetParam())) {
-            for (const char* program : {"pipewire", "wireplumber", "pipewire-pulse", "dbus-daemon"}) {
-                if (!programInstalled(program)) GTEST_SKIP() << program << " is not installed";
-            }
-            if (!pipewireWorksHere()) GTEST_SKIP() << "a private PipeWire does not come up here";
-        }
-        fs::path alsaPlugins;
-        if (GetParam() == ServerKind::PipeWireAlsa) {
-            alsaPlugins = pipewireAlsaPlugins();
-            if (alsaPlugins.empty()) {
-                // The test command gets the plugin first, and a run of it must not
-                // pass without this path.
-                const char* required = std::getenv("TRIVIAST_PIPEWIRE_ALSA_REQUIRED");
-                const std::string why =
-                    "pipewire-alsa's plugin is neither installed nor unpacked into the build tree; "
-                    "`bash -c 'source scripts/lib.sh && unpack_pipewire_alsa BUILD'` gets it";
-                if (required != nullptr && *required != '\0') FAIL() << why;
-                GTEST_SKIP() << why;
-            }
+        if (const std::optional<NotHere> absent = notHere(GetParam())) {
+            if (absent->required) FAIL() << absent->why;
+            GTEST_SKIP() << absent->why;
         }
         for (const char* program : {"pactl", "parec"}) {
             ASSERT_TRUE(programInstalled(program)) << program << " is not installed";
@@ -137,8 +84,7 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "triviast-server-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         folder_ = pattern;
-        server_ = GetParam() == ServerKind::PulseAudio ? makePulseAudio(folder_)
-                                                       : makePipeWire(folder_, alsaPlugins);
+        server_ = makeServer(GetParam(), folder_);
     }
     void TearDown() override {
         recorder_.reset();

@@ -487,4 +487,58 @@ bool pipewireWorksHere() {
     return works;
 }
 
+const char* nameOf(ServerKind kind) {
+    switch (kind) {
+        case ServerKind::PulseAudio:
+            return "PulseAudio";
+        case ServerKind::PipeWire:
+            return "PipeWire";
+        case ServerKind::PipeWireAlsa:
+            return "PipeWireAlsa";
+    }
+    return "?";
+}
+
+std::ostream& operator<<(std::ostream& out, ServerKind kind) {
+    return out << nameOf(kind);
+}
+
+bool isPipeWire(ServerKind kind) {
+    return kind != ServerKind::PulseAudio;
+}
+
+std::optional<NotHere> notHere(ServerKind kind) {
+    if (!isPipeWire(kind)) return std::nullopt;
+    for (const char* program : {"pipewire", "wireplumber", "pipewire-pulse", "dbus-daemon"}) {
+        if (!programInstalled(program)) return NotHere{std::string(program) + " is not installed"};
+    }
+    if (!pipewireWorksHere()) return NotHere{"a private PipeWire does not come up here"};
+    if (kind == ServerKind::PipeWireAlsa && pipewireAlsaPlugins().empty()) {
+        // The test command unpacks the plugin first, and a run of it must not pass
+        // without this road.
+        const char* required = std::getenv("TRIVIAST_PIPEWIRE_ALSA_REQUIRED");
+        return NotHere{
+            "pipewire-alsa's plugin is neither installed nor unpacked into the build tree; "
+            "`bash -c 'source scripts/lib.sh && unpack_pipewire_alsa BUILD'` gets it",
+            required != nullptr && *required != '\0'};
+    }
+    return std::nullopt;
+}
+
+std::unique_ptr<SoundServer> makeServer(ServerKind kind, const fs::path& folder) {
+    switch (kind) {
+        case ServerKind::PulseAudio:
+            return makePulseAudio(folder);
+        case ServerKind::PipeWire:
+            return makePipeWire(folder);
+        case ServerKind::PipeWireAlsa:
+            return makePipeWire(folder, pipewireAlsaPlugins());
+    }
+    return nullptr;
+}
+
+bool notesNotYetExactThrough(ServerKind kind, const SoundServer& server) {
+    return isPipeWire(kind) && pipewireMajorVersion() >= 1 && !server.runsRealTime();
+}
+
 }  // namespace triviast

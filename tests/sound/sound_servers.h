@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -77,6 +79,38 @@ std::unique_ptr<SoundServer> makePulseAudio(const std::filesystem::path& folder)
 // device is PipeWire's own PCM instead of the pulse plugin through pipewire-pulse.
 std::unique_ptr<SoundServer> makePipeWire(const std::filesystem::path& folder,
                                           const std::filesystem::path& alsaPlugins = {});
+
+// The roads to a server the tests take. PipeWire is reached through
+// pipewire-pulse and ALSA's pulse plugin, or through pipewire-alsa's own plugin as
+// a PipeWire desktop routes ALSA; the recording comes through pipewire-pulse
+// either way.
+enum class ServerKind { PulseAudio, PipeWire, PipeWireAlsa };
+const char* nameOf(ServerKind kind);
+std::ostream& operator<<(std::ostream& out, ServerKind kind);
+bool isPipeWire(ServerKind kind);
+
+// Why a server of this kind cannot be tested here (a program missing, a PipeWire
+// that does not come up), or nothing when it can. `required` marks what the test
+// command should have provided: there the test fails instead of skipping.
+struct NotHere {
+    std::string why;
+    bool required = false;
+};
+std::optional<NotHere> notHere(ServerKind kind);
+// A server of that kind in `folder`, not yet started.
+std::unique_ptr<SoundServer> makeServer(ServerKind kind, const std::filesystem::path& folder);
+
+// Debian 13's PipeWire (1.x) runs its graph on a cycle of 128 frames (2.7 ms: the
+// recorder's latency, rounded down to a power of two), or of 256 (5.3 ms: the
+// game's own period) when the recorder asks for more. Where PipeWire and its
+// clients get no real-time thread (a user without rtkit, as in a fresh root), a
+// client's node misses a cycle now and then, and a cycle of silence cuts a note in
+// two: through pipewire-alsa even on an idle machine, through pipewire-pulse
+// under load. With real-time threads, as on a desktop, the notes are exact, idle
+// and loaded; without, the tests hold them on PipeWire 0.3 only.
+bool notesNotYetExactThrough(ServerKind kind, const SoundServer& server);
+inline constexpr const char* notesNotYetExactWhy =
+    "notes not yet exact through PipeWire 1.x without real-time threads";
 
 // The folder of pipewire-alsa's ALSA plugins: the system's own where the package is
 // installed, else the copy unpacked into the build tree (pipewire-alsa/ there; it
