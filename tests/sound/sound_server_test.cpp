@@ -50,6 +50,11 @@ constexpr double latencyLimit = 65;
 // server was seen to hold (2 ms with this recorder) and a little: every jingle but
 // the first within this. A fixed lead as long as the largest gave 22 to 27 ms.
 constexpr double followingLatencyLimitPulseAudio = 15;
+// A quiet player over a second. The pulse plugin's own thread wakes a few times
+// (0.4 to 0.9 ms and 6 to 8 switches); an audio thread that woke every 5 ms, as a
+// stream of silence would, used 6.3 ms and 201 switches.
+constexpr double quietProcessorLimitMs = 3;
+constexpr long long quietSwitchLimit = 50;
 
 // Three short notes, as a jingle of the game plays them.
 void addShortTune(std::vector<std::string>& arguments) {
@@ -69,6 +74,30 @@ std::vector<Note> shortTuneNotes() {
     std::vector<Note> notes;
     for (const int frequency : shortTune) notes.push_back({frequency, 250});
     return notes;
+}
+
+// What the threads of a process have done so far: processor time to the
+// nanosecond, the scheduler's own figure (utime and stime count whole ticks, each
+// charged to whatever thread was on the processor when it came), and switches
+// away from the processor, each a wakeup before it.
+struct Activity {
+    long long runNanoseconds = 0;
+    long long switches = 0;
+};
+Activity activityOf(pid_t pid) {
+    Activity total;
+    std::error_code missing;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", missing)) {
+        long long nanoseconds = 0;
+        std::istringstream(fileText(task.path() / "schedstat")) >> nanoseconds;
+        total.runNanoseconds += nanoseconds;
+        std::istringstream status(fileText(task.path() / "status"));
+        for (std::string line; std::getline(status, line);) {
+            if (line.find("ctxt_switches:") != std::string::npos)
+                total.switches += std::stoll(line.substr(line.find(':') + 1));
+        }
+    }
+    return total;
 }
 
 class ThroughASoundServer : public testing::TestWithParam<ServerKind> {
@@ -367,19 +396,15 @@ TEST_P(ThroughASoundServer, UsesNoProcessorAndSendsNothingOnceQuiet) {
     }
     EXPECT_TRUE(corked(inputs)) << inputs;
     std::this_thread::sleep_for(milliseconds(100));  // the audio thread back in its wait
-    const auto ticks = [pid = player->pid()] {
-        const std::string text = fileText("/proc/" + std::to_string(pid) + "/stat");
-        std::istringstream fields(text.substr(text.rfind(')') + 2));
-        std::string field;
-        long total = 0;
-        for (int i = 3; fields >> field && i <= 15; ++i) {
-            if (i >= 14) total += std::stol(field);  // utime and stime
-        }
-        return total;
-    };
-    const long before = ticks();
+    const Activity before = activityOf(player->pid());
     std::this_thread::sleep_for(milliseconds(1000));
-    EXPECT_EQ(ticks() - before, 0) << "processor time used while quiet";
+    const Activity after = activityOf(player->pid());
+    const double usedMs = static_cast<double>(after.runNanoseconds - before.runNanoseconds) / 1e6;
+    const long long wakeups = after.switches - before.switches;
+    std::cout << GetParam() << " while quiet, over 1 s: " << usedMs << " ms of processor, " << wakeups
+              << " switches\n";
+    EXPECT_LE(usedMs, quietProcessorLimitMs) << "processor time used while quiet";
+    EXPECT_LE(wakeups, quietSwitchLimit) << "wakeups while quiet";
     inputs = server_->clientOutput({"pactl", "list", "sink-inputs"});
     EXPECT_TRUE(corked(inputs)) << "still corked a second later: " << inputs;
     expectQuiet(*player, player->wait(milliseconds(10000)));
