@@ -123,8 +123,12 @@ protected:
     }
 
     void startServer() { ASSERT_TRUE(server_->start()) << server_->name() << " did not start"; }
+    // PipeWire runs its graph on the shortest cycle a client asks for: the recorder
+    // asks no shorter than the game's own (5.3 ms), as at 2.7 ms a real-time
+    // PipeWire 1.4 still missed a cycle now and then (a cycle of silence in a
+    // note, in one of some 35 runs), which no player's game would ask of it.
     void startRecorder() {
-        recorder_ = std::make_unique<MonitorRecorder>(*server_);
+        recorder_ = std::make_unique<MonitorRecorder>(*server_, isPipeWire(GetParam()) ? 6 : 2);
         ASSERT_TRUE(recorder_->waitForData(milliseconds(8000))) << "the monitor sent nothing";
     }
     std::unique_ptr<TonePlayer> play(const std::vector<std::string>& arguments) {
