@@ -65,11 +65,14 @@ constexpr unsigned deviceBufferMicroseconds = 80'000;
 // its sink's latency, which the client with the lowest latency sets; 2 ms to
 // 20 ms and more); with less lead the first note of a jingle loses its start and
 // clicks, and with more it is late. So the lead is what the server was last seen
-// to hold, measured during the last stream, and a margin; the largest when that
-// is not known yet (the device's first stream, after an underrun).
+// to hold, measured during the last stream, and a margin that grows with it (on
+// a busy machine PulseAudio with a 20 ms sink dropped 1.4 ms more than it had
+// been seen to hold); the largest when that is not known yet (the device's first
+// stream, after an underrun).
 constexpr Frames largestLeadFrames = 24 * samplesPerMillisecond;
 constexpr Frames smallestLeadFrames = 2 * samplesPerMillisecond;
 constexpr Frames leadMarginFrames = 1 * samplesPerMillisecond;
+constexpr Frames leadMarginShare = 8;  // and an eighth of what the server holds
 // Where a new run is taken to start until the audio thread says when it does.
 constexpr auto expectedLead = milliseconds(10);
 // The audio thread's correction of when the laid notes are heard is trusted this
@@ -436,7 +439,8 @@ void Speaker::Shared::measureServerHeld() {
 
 Frames Speaker::Shared::leadFrames() const {
     if (!serverHeld) return largestLeadFrames;
-    return std::clamp(*serverHeld + leadMarginFrames, smallestLeadFrames, largestLeadFrames);
+    return std::clamp(*serverHeld + *serverHeld / leadMarginShare + leadMarginFrames, smallestLeadFrames,
+                      largestLeadFrames);
 }
 
 // A fresh start of the device: what it holds is dropped, and the lead of silence
