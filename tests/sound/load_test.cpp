@@ -192,8 +192,8 @@ TEST_F(UnderLoad, EveryJingleIsExactThroughAlsasFilePlugin) {
 class UnderLoadThroughAServer : public UnderLoad, public testing::WithParamInterface<ServerKind> {};
 
 // Through a sound server's null sink, its monitor recorded. The recorder asks for
-// a cycle of 20 ms, as a desktop's own players do, not the 2 ms of the tests that
-// time the sound: what is checked here is the notes, not when they came.
+// a cycle of 20 ms, as a desktop's own players do, not the 2 to 6 ms of the tests
+// that time the sound: what is checked here is the notes, not when they came.
 TEST_P(UnderLoadThroughAServer, EveryJingleIsExact) {
     if (const std::optional<NotHere> absent = notHere(GetParam())) {
         if (absent->required) FAIL() << absent->why;

@@ -51,7 +51,7 @@ constexpr double latencyLimit = 65;
 // the first within this. A fixed lead as long as the largest gave 22 to 27 ms.
 constexpr double followingLatencyLimitPulseAudio = 15;
 // A quiet player over a second. The pulse plugin's own thread wakes a few times
-// (0.4 to 0.9 ms and 6 to 8 switches); an audio thread that woke every 5 ms, as a
+// (0.4 to 0.9 ms and 4 to 8 switches); an audio thread that woke every 5 ms, as a
 // stream of silence would, used 6.3 ms and 201 switches.
 constexpr double quietProcessorLimitMs = 3;
 constexpr long long quietSwitchLimit = 50;
