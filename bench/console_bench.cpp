@@ -25,9 +25,9 @@ public:
         lastBytes.clear();
         painter.paint(screen, screenRows, lastBytes);
     }
-    Key nextKey() override { return characterKey(U'1'); }
-    void sleepMilliseconds(int) override {}
-    void dropKeysTypedDuringSleep() override {}
+    TypedKey nextKey() override { return {characterKey(U'1'), now()}; }
+    void waitUntil(Deadline) override {}
+    Moment now() override { return {}; }
     std::uint64_t timeOfDayNanoseconds() override { return 0; }
 
     ScreenPainter painter;

@@ -246,12 +246,12 @@ public:
         frames.push_back({screen, false});
         inner.present(screen);
     }
-    Key nextKey() override {
+    TypedKey nextKey() override {
         frames.back().keyRead = true;
         return inner.nextKey();
     }
-    void sleepMilliseconds(int milliseconds) override { inner.sleepMilliseconds(milliseconds); }
-    void dropKeysTypedDuringSleep() override { inner.dropKeysTypedDuringSleep(); }
+    void waitUntil(Deadline deadline) override { inner.waitUntil(deadline); }
+    Moment now() override { return inner.now(); }
     std::uint64_t timeOfDayNanoseconds() override { return inner.timeOfDayNanoseconds(); }
 
     struct Frame {

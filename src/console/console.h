@@ -5,11 +5,13 @@
 // anything was drawn since it last showed it.
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 
 #include "console/device.h"
 #include "console/key.h"
+#include "console/moment.h"
 #include "console/random_numbers.h"
 #include "console/screen.h"
 #include "console/tone_output.h"
@@ -43,7 +45,9 @@ public:
     // Cursor to column 1 of the next row; on row 25 it stays on row 25 (no scroll).
     void endLine();
 
-    // Wait for one key without echo.
+    // Wait for one key without echo. A key counts only for a screen the player has
+    // seen: one typed while the console waited (in a jingle, the fanfare, or for
+    // the tones to be heard) is dropped, one typed before the wait began is kept.
     Key readKey();
     // An edited line with echo at the cursor: printable characters are kept while
     // they fit in maxColumns columns (a wide one takes two) and the echo stays within
@@ -51,7 +55,8 @@ public:
     // when that was kept, never alone. Backspace removes the last character as the
     // player sees it: with its marks (those that take a cell of their own too), a
     // flag's two regional indicators together, an emoji with its skin tone; Ctrl-U removes the whole line and
-    // Ctrl-W the last word with the blanks after it, as in a shell; Enter ends. Returns UTF-8 text.
+    // Ctrl-W the last word with the blanks after it, as in a shell; Enter ends.
+    // Returns UTF-8 text. (The editor is console/line_editor.cpp.)
     std::string readLine(int maxColumns);
 
     // The tones go to the ToneOutput given here (none: silent, and the waits are
@@ -64,7 +69,7 @@ public:
     // ahead of the sound, so that its own lateness changes no note. The next key
     // read, or a changed screen, first waits until the run has been heard: the
     // screen after a jingle shows when it has been heard, and keys typed during it
-    // are dropped (the device's wait drops them).
+    // are dropped.
     void startTone(int frequency);
     void stopTone();
     void waitMilliseconds(int milliseconds);
@@ -77,11 +82,22 @@ public:
     [[nodiscard]] const Screen& screen() const { return screen_; }
 
 private:
+    friend class LineEditor;
+
+    // A wait of the console's: its start and end on the device's clock.
+    struct Wait {
+        Moment from;
+        Moment until;
+    };
+    static constexpr std::size_t waitsKept = 256;
+
     bool putCell(char32_t character);
     bool addMark(char32_t mark);
     void splitWide(int column);
     void present();
     void hearLaidTones();
+    void waitUntil(Deadline deadline);
+    Key nextKeyTypedAtShownScreen();
 
     ConsoleDevice& device_;
     ToneOutput* tones_ = nullptr;
@@ -91,6 +107,8 @@ private:
     bool changed_ = true;          // drawn on since the last present
     int tone_ = 0;                 // the frequency sounding; 0: none
     bool laying_ = false;          // notes laid that may not have been heard yet
+    // The waits since the oldest that a key still to be read may have been typed in.
+    std::deque<Wait> waits_;
 };
 
 }  // namespace triviast

@@ -1,8 +1,12 @@
 #pragma once
-// One key press as the game sees it. Escape sequences, function keys and pastes
-// are decoded before they get here, so a key is never a raw terminal byte.
+// One key press as the game sees it, and what a typed character is. Escape
+// sequences, function keys and pastes are decoded before they get here, so a key
+// is never a raw terminal byte. Whether a character is printable, how many
+// columns it takes and its upper case are decided here alone, for every device.
 
 #include <cstdint>
+
+#include "console/moment.h"
 
 namespace triviast {
 
@@ -26,6 +30,13 @@ struct Key {
     friend constexpr bool operator==(const Key&, const Key&) = default;
 };
 
+// A key as a device hands it over: with when it was typed, on the monotonic clock
+// (console/moment.h), so that the console can tell what was typed while it waited.
+struct TypedKey {
+    Key key;
+    Moment typedAt;
+};
+
 constexpr Key characterKey(char32_t c) {
     return Key{KeyKind::Character, c};
 }
@@ -36,9 +47,25 @@ constexpr Key controlKey(unsigned char byte) {
     return Key{KeyKind::Control, byte};
 }
 
-// Upper case for the keys the game accepts as letters; other characters pass unchanged.
-constexpr char32_t upperCase(char32_t c) {
-    return (c >= U'a' && c <= U'z') ? c - U'a' + U'A' : c;
-}
+// The key that one character typed on its own gives: CR and LF are Enter, DEL
+// and BS Backspace, Tab, ESC Escape, any other C0 control a Control key with its
+// byte; a character that a cell can show (one or two columns wide, or a combining
+// mark) a Character key; anything else (a C1 control, a format character, a
+// surrogate, what is beyond Unicode or the locale's set) Unprintable.
+Key keyForCharacter(char32_t c);
+
+// How many columns a character takes as the terminal draws it, from the C library's
+// tables for the locale (wcwidth; a UTF-8 locale is the usual case): 1 or 2; 0 for a
+// combining mark, drawn on the character before it; -1 for what cannot be shown in
+// cells at all (controls, format characters, what the locale's set lacks).
+int characterWidth(char32_t c);
+
+// The columns a key's character takes (as characterWidth); -1 for a key without one.
+int keyColumns(const Key& key);
+
+// The key with its letter upper-cased, for the screens that take letters: by the
+// C library's case mapping for the locale, so that a refused é shows as É. Other
+// keys pass unchanged.
+Key upperCaseKey(Key key);
 
 }  // namespace triviast

@@ -14,10 +14,6 @@ using MonotonicClock = std::chrono::steady_clock;
 using Moment = MonotonicClock::time_point;
 using Duration = MonotonicClock::duration;
 
-constexpr Duration milliseconds(int count) {
-    return std::chrono::milliseconds(count);
-}
-
 // Whole milliseconds in a duration, rounded up; 0 for none or less.
 constexpr int millisecondsIn(Duration duration) {
     if (duration <= Duration::zero()) return 0;

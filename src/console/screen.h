@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "console/key.h"
 #include "console/utf8.h"
 
 namespace triviast {
@@ -69,11 +70,5 @@ private:
         return static_cast<std::size_t>((row - 1) * screenColumns + (column - 1));
     }
 };
-
-// How many columns a character takes as the terminal draws it, from the C library's
-// tables for the locale (wcwidth; a UTF-8 locale is the usual case): 1 or 2; 0 for a
-// combining mark, drawn on the character before it; -1 for what cannot be shown in
-// cells at all (controls, format characters, what the locale's set lacks).
-int characterWidth(char32_t c);
 
 }  // namespace triviast

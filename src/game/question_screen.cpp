@@ -7,12 +7,8 @@ namespace triviast {
 
 namespace {
 
-struct Note {
-    int frequency;  // Hz
-    int milliseconds;
-};
-
-// One row per jingle of the cycle: its notes (six or eight), the wait after the last
+// One row per jingle of the cycle: its notes (six or eight, the console's Note: Hz
+// and milliseconds), the wait after the last
 // note in place of the 1 ms gap, and the jingle that plays next. 'Y' and '3' share
 // their notes and differ in the final gap; '5' has 1046 Hz where the others have
 // 1047, and '4' has 1111 Hz.

@@ -1,7 +1,6 @@
 #pragma once
 // Small writing steps every screen of the game shares.
 
-#include <cwctype>
 #include <string_view>
 
 #include "console/console.h"
@@ -25,14 +24,6 @@ inline void startScreen(Console& console, const GameState& state) {
     console.setTextColour(lightRed);
     console.moveCursor(1, 1);
     writeLine(console, state.titleLine.view());
-}
-
-// The key with its letter upper-cased, for the screens that take letters: by the
-// C library's case mapping for the locale, so that a refused é shows as É.
-inline Key upperCaseKey(Key key) {
-    if (key.hasCharacter())
-        key.character = static_cast<char32_t>(std::towupper(static_cast<std::wint_t>(key.character)));
-    return key;
 }
 
 // Only a key with a character counts, and only one of the characters listed.

@@ -50,7 +50,7 @@
 namespace triviast {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = MonotonicClock;
 using Frames = snd_pcm_uframes_t;
 using std::chrono::milliseconds;
 
@@ -601,7 +601,9 @@ void Speaker::closeWithin(bool dropQueued) {
     s.changed.wait_until(lock, s.leaveBy + releaseLimit, [&s] { return s.finished; });
 }
 
-void Speaker::play(int frequency, int milliseconds) {
+void Speaker::play(Note note) {
+    const int frequency = note.frequency;
+    const int milliseconds = note.milliseconds;
     if (milliseconds <= 0) return;
     if (frequency > 0 && !started_ && !closed_) {
         // The thread is born with every signal blocked, and owns its share of the
@@ -623,20 +625,18 @@ void Speaker::play(int frequency, int milliseconds) {
         const std::lock_guard lock(s.mutex);
         const Clock::time_point now = Clock::now();
         if (s.heardEnd < now) s.heardEnd = now + expectedLead;  // a new run
-        const QueuedNote note{std::max(frequency, 0), milliseconds, s.heardEnd};
+        const QueuedNote queued{std::max(frequency, 0), milliseconds, s.heardEnd};
         s.heardEnd += std::chrono::milliseconds(milliseconds);
         // Without a device the time passes all the same.
         if (!started_ || closed_) return;
-        s.queue.push(note);
+        s.queue.push(queued);
     }
     s.changed.notify_all();
 }
 
-int Speaker::millisecondsUntilHeard() {
+Moment Speaker::heardAt() {
     const std::lock_guard lock(shared_->mutex);
-    const auto left = shared_->heardEnd - Clock::now();
-    if (left <= Clock::duration::zero()) return 0;
-    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+    return shared_->heardEnd;
 }
 
 }  // namespace triviast

@@ -19,11 +19,11 @@ public:
     // The first note with a tone opens the device; without one it is never
     // opened. Once the sound has stopped the device is stopped, and after a minute
     // of silence closed. Never blocks long.
-    void play(int frequency, int milliseconds) override;
+    void play(Note note) override;
     // By the device's own figure, taken where a note starts after a break (a new
     // stream, a device that ran dry); the game's clock in between. Without a
     // device, as if one played.
-    int millisecondsUntilHeard() override;
+    Moment heardAt() override;
     // Lets what is laid play out, then closes the device; both return within
     // 200 ms whatever the device does, and later notes are silent.
     void close();

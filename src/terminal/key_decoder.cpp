@@ -185,13 +185,7 @@ void KeyDecoder::multibyteStep(unsigned char byte) {
 }
 
 void KeyDecoder::emitMultibyte(wchar_t wide) {
-    const auto c = static_cast<char32_t>(wide);
-    if (alt_)
-        emit(plainKey(KeyKind::Special));
-    else if (characterWidth(c) >= 0)
-        emit(characterKey(c));
-    else
-        emit(plainKey(KeyKind::Unprintable));
+    emit(alt_ ? plainKey(KeyKind::Special) : keyForCharacter(static_cast<char32_t>(wide)));
     alt_ = false;
 }
 
@@ -319,12 +313,7 @@ void KeyDecoder::step(unsigned char byte) {
             lowest_ = utf8::ByteRange{}.lowest;
             highest_ = utf8::ByteRange{}.highest;
             if (--continuationsLeft_ > 0) return;
-            if (alt_)
-                emit(plainKey(KeyKind::Special));
-            else if (characterWidth(codePoint_) >= 0)
-                emit(characterKey(codePoint_));
-            else
-                emit(plainKey(KeyKind::Unprintable));
+            emit(alt_ ? plainKey(KeyKind::Special) : keyForCharacter(codePoint_));
             state_ = State::Ground;
             alt_ = false;
             codePoint_ = 0;
@@ -338,18 +327,12 @@ void KeyDecoder::ground(unsigned char byte) {
     } else if (byte == '\r') {
         emit(plainKey(KeyKind::Enter));
         afterCarriageReturn_ = true;
-    } else if (byte == '\n') {
-        emit(plainKey(KeyKind::Enter));
-    } else if (byte == 0x7F || byte == 0x08) {
-        emit(plainKey(KeyKind::Backspace));
-    } else if (byte == '\t') {
-        emit(plainKey(KeyKind::Tab));
-    } else if (byte < 0x20) {
-        emit(controlKey(byte));
-    } else if (characterSet_ == CharacterSet::Locale && byte != 0x7F) {
+    } else if (byte < 0x20 || byte == 0x7F) {
+        emit(keyForCharacter(byte));  // LF, Backspace, Tab, another control
+    } else if (characterSet_ == CharacterSet::Locale) {
         startMultibyte(byte, false);
     } else if (byte < 0x7F) {
-        emit(characterKey(byte));
+        emit(keyForCharacter(byte));
     } else if (isUtf8Lead(byte)) {
         startUtf8(byte, false);
     } else if (!controlFunction(byte)) {

@@ -67,22 +67,14 @@ int aboveStandard(int fd) {
     return moved;
 }
 
-std::int64_t nanosecondsBetween(const timespec& from, const timespec& to) {
-    return (static_cast<std::int64_t>(to.tv_sec) - from.tv_sec) * 1'000'000'000 + (to.tv_nsec - from.tv_nsec);
+timespec asTimespec(Duration duration) {
+    const std::int64_t nanoseconds = std::chrono::nanoseconds(duration).count();
+    return {static_cast<time_t>(nanoseconds / 1'000'000'000), static_cast<long>(nanoseconds % 1'000'000'000)};
 }
 
-timespec monotonicNow() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return now;
-}
-
-timespec addNanoseconds(timespec time, std::int64_t nanoseconds) {
-    const std::int64_t total = time.tv_nsec + nanoseconds;
-    time.tv_sec += static_cast<time_t>(total / 1'000'000'000);
-    time.tv_nsec = static_cast<long>(total % 1'000'000'000);
-    return time;
-}
+// Keys decoded and not yet handed over: beyond this many, as when a terminal's
+// buffer is full, further keys are lost (a long paste during a jingle).
+constexpr std::size_t maxTypedKeys = 4096;
 
 }  // namespace
 
@@ -173,7 +165,7 @@ std::string TerminalDevice::start() {
 }
 
 TerminalDevice::~TerminalDevice() {
-    finish();
+    wayOut(0);
 }
 
 // False, with errno, when the terminal refuses the settings.
@@ -195,9 +187,9 @@ bool TerminalDevice::enterRawMode() {
     return true;
 }
 
-void TerminalDevice::finish() {
-    const int status = wayOut(0);
-    if (status > 0) way_out::endProgram(status);  // a signal came during the normal end
+int TerminalDevice::finish(const Screen& last) {
+    if (shared.open != 0) model_ = last;
+    return wayOut(0);
 }
 
 // Every way out: the last screen, the terminal given back, the
@@ -212,7 +204,6 @@ int TerminalDevice::wayOut(int status) {
     else
         status = before;
     shared.open = 0;  // from here on a failing write ends nothing
-    model_ = console_.screen();
     if (shared.raw != 0 && largeEnough()) paintModel();
     way_out::restoreTerminal(status != 0);
     way_out::removeHandlers();
@@ -232,9 +223,7 @@ int TerminalDevice::wayOut(int status) {
 }
 
 void TerminalDevice::leave(int status, std::string_view message) {
-    status = wayOut(status);
-    way_out::writeFully(STDERR_FILENO, message);
-    way_out::endProgram(status);
+    throw DeviceEnded{wayOut(status), std::string(message)};
 }
 
 bool TerminalDevice::writeAll(std::string_view bytes) {
@@ -338,7 +327,8 @@ void TerminalDevice::refresh() {
         // Too small: a notice, and the game waits until a resize, or another signal,
         // says to look again. Keys typed meanwhile were typed at no screen of the
         // game: they are dropped, those typed before it are kept.
-        keepTypedKeys();
+        readPendingInput();
+        const std::size_t typedBefore = typed_.size();
         out_.clear();
         out_ += escape::resetColours;
         out_ += escape::cursorHome;
@@ -353,6 +343,7 @@ void TerminalDevice::refresh() {
         if (watched[0].revents != 0 || watched[1].revents != 0) handleSignals();
         readPendingInput();
         decoder_.dropKeys();
+        typed_.resize(std::min(typed_.size(), typedBefore));
     }
 }
 
@@ -362,11 +353,11 @@ void TerminalDevice::readPendingInput() {
     }
 }
 
-// Keys typed up to now, at a screen the player could see, are kept for later reads
-// apart from the decoder, whose keys the next wait or notice drops.
-void TerminalDevice::keepTypedKeys() {
-    readPendingInput();
-    while (decoder_.hasKey()) typed_.push_back(decoder_.takeKey());
+void TerminalDevice::takeDecodedKeys(Moment typedAt) {
+    while (decoder_.hasKey()) {
+        const Key key = decoder_.takeKey();
+        if (typed_.size() < maxTypedKeys) typed_.push_back({key, typedAt});
+    }
 }
 
 void TerminalDevice::present(const Screen& screen) {
@@ -375,43 +366,24 @@ void TerminalDevice::present(const Screen& screen) {
     refresh();
 }
 
-Key TerminalDevice::nextKey() {
+TypedKey TerminalDevice::nextKey() {
     for (;;) {
         if (!typed_.empty()) {
-            const Key key = typed_.front();
+            const TypedKey key = typed_.front();
             typed_.pop_front();
             return key;
         }
-        if (decoder_.hasKey()) return decoder_.takeKey();
-        if (shared.open == 0) return plainKey(KeyKind::Invalid);
+        if (shared.open == 0) return {plainKey(KeyKind::Invalid), now()};
         pump(nullptr);
     }
 }
 
-constexpr std::size_t maxKeysDuringSleep = 4096;
-
-void TerminalDevice::sleepMilliseconds(int milliseconds) {
+void TerminalDevice::waitUntil(Deadline deadline) {
     if (shared.open == 0) return;
-    milliseconds = std::max(milliseconds, 0);
-    const timespec deadline = addNanoseconds(monotonicNow(), std::int64_t{milliseconds} * 1'000'000);
-    // Keys typed during a wait (a jingle, the fanfare) would act on a screen the
-    // player has not seen yet: only those typed before it are kept.
-    keepTypedKeys();
-    typedBeforeSleep_ = typed_.size();
-    // Whatever the decoder holds now was typed during the sleep, which the console
-    // drops when it ends: a bound on what a long paste can pile up meanwhile.
-    while (pump(&deadline)) {
-        if (decoder_.keysReady() > maxKeysDuringSleep) decoder_.dropKeys();
-    }
-}
-
-// A notice shown during the sleep may have kept keys typed meanwhile with those
-// typed before it: only the latter stay.
-void TerminalDevice::dropKeysTypedDuringSleep() {
-    if (shared.open == 0) return;
+    // What came before the wait is read first, stamped before it.
     readPendingInput();
-    decoder_.dropKeys();
-    typed_.resize(std::min(typed_.size(), typedBeforeSleep_));
+    while (pump(&deadline)) {
+    }
 }
 
 std::uint64_t TerminalDevice::timeOfDayNanoseconds() {
@@ -420,23 +392,26 @@ std::uint64_t TerminalDevice::timeOfDayNanoseconds() {
 
 // Only time spent waiting for input counts towards the escape timeout: bytes that
 // were already waiting when the program came to read them arrived together.
-void TerminalDevice::noteTimePassed(const timespec& from, const timespec& to) {
-    waitedNanoseconds_ += std::max<std::int64_t>(nanosecondsBetween(from, to), 0);
+void TerminalDevice::noteTimePassed(Moment from, Moment to) {
+    waitedNanoseconds_ += std::max<std::int64_t>(std::chrono::nanoseconds(to - from).count(), 0);
     if (waitedNanoseconds_ < 1'000'000) return;
     const std::int64_t milliseconds =
         std::min<std::int64_t>(waitedNanoseconds_ / 1'000'000, escapeTimeoutMilliseconds);
     decoder_.elapse(static_cast<int>(milliseconds));
+    takeDecodedKeys(lastRead_);  // a lone Esc, typed when its byte came
     waitedNanoseconds_ = milliseconds == escapeTimeoutMilliseconds ? 0 : waitedNanoseconds_ % 1'000'000;
 }
 
 // Waits for a key byte, a signal, the escape timeout or the deadline, and deals
 // with what came. False once the deadline has passed.
-bool TerminalDevice::pump(const timespec* deadline) {
-    const timespec now = monotonicNow();
+bool TerminalDevice::pump(const Deadline* deadline) {
+    // Read at once what waits, and so know when there was nothing to read.
+    if (readInput()) return true;
+    const Moment now = MonotonicClock::now();
     std::int64_t timeout = -1;
     if (deadline != nullptr) {
-        timeout = nanosecondsBetween(now, *deadline);
-        if (timeout <= 0) return false;
+        if (deadline->passedAt(now)) return false;
+        timeout = std::chrono::nanoseconds(deadline->leftAt(now)).count();
     }
     const int untilEscape = decoder_.millisecondsUntilTimeout();
     if (untilEscape >= 0) {
@@ -446,9 +421,9 @@ bool TerminalDevice::pump(const timespec* deadline) {
     }
     std::array<pollfd, 3> watched{
         {{terminalIn, POLLIN, 0}, {shared.pipe[0], POLLIN, 0}, {stopSignals_, POLLIN, 0}}};
-    const timespec wait = addNanoseconds(timespec{}, std::max<std::int64_t>(timeout, 0));
+    const timespec wait = asTimespec(std::chrono::nanoseconds(std::max<std::int64_t>(timeout, 0)));
     const int ready = ::ppoll(watched.data(), watched.size(), timeout < 0 ? nullptr : &wait, nullptr);
-    noteTimePassed(now, monotonicNow());
+    noteTimePassed(now, MonotonicClock::now());
     if (ready < 0) {
         if (errno == EINTR) return true;
         leave(1, "triviast: cannot read the terminal\n");
@@ -473,13 +448,18 @@ bool TerminalDevice::readInput() {
     int ready = 0;
     while ((ready = ::poll(&in, 1, 0)) < 0 && errno == EINTR) {
     }
-    if (ready <= 0) return false;
+    if (ready <= 0) {
+        seenEmpty_ = MonotonicClock::now();
+        return false;
+    }
     if ((in.revents & POLLIN) == 0) leave(1, "triviast: the terminal has gone (end of input)\n");
     std::array<char, 256> bytes{};
     const ssize_t count = ::read(terminalIn, bytes.data(), bytes.size());
     if (count > 0) {
         waitedNanoseconds_ = 0;
         decoder_.feed(std::string_view(bytes.data(), static_cast<std::size_t>(count)));
+        lastRead_ = seenEmpty_;
+        takeDecodedKeys(lastRead_);
         return true;
     }
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) return false;

@@ -1,20 +1,26 @@
 #pragma once
-// The real console: the screen model shown in a Linux terminal, keys read from it
-// in raw mode, waits and the time of day from the system clocks. What the
-// program's main runs on (the tones go beside it, to the console):
+// The real console's device: the screen model shown in a Linux terminal, keys read
+// from it in raw mode, waits and the time of day from the system clocks. The
+// program's entry builds the console over it (the tones go beside it, to the
+// console):
 //
-//     Speaker speaker;
 //     OpenedTerminal opened = TerminalDevice::open();
 //     if (!opened.device) { say opened.failure on standard error; return 1; }
-//     opened.device->console().setToneOutput(&speaker);
-//     return runGame(opened.device->console());
+//     Console console(*opened.device);
+//     console.setToneOutput(&speaker);
+//     int status = runGame(console);
+//     int signalled = opened.device->finish(console.screen());
+//
+// An end met from outside (the terminal gone, a signal that ends the program)
+// gives the terminal back and is thrown as a DeviceEnded for the entry to end the
+// program with.
 //
 // The terminal is given back as it was (its settings, default colours, cursor
 // visible, the prompt below the last row written) on every way out: the normal end,
 // the end of input (1), every signal whose default would end the program (128 plus
 // its number: Ctrl-C 130, SIGTERM 143, SIGHUP 129, SIGQUIT 131, SIGUSR1, SIGALRM,
 // SIGXCPU, the real-time signals...), and as far as it can be done, a crash (the
-// signal is raised again). After a signal, keys typed and not yet read are
+// signal is raised again, from the handler). After a signal, keys typed and not yet read are
 // dropped, so that the shell does not get them. SIGPIPE is ignored: a sound device
 // that dies is a silent device, not the end of the game.
 //
@@ -39,15 +45,14 @@
 #include <array>
 #include <csignal>
 #include <cstdint>
-#include <ctime>
 #include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
 #include "console/device.h"
+#include "console/moment.h"
 #include "console/screen.h"
 #include "terminal/key_decoder.h"
 #include "terminal/screen_painter.h"
@@ -76,25 +81,24 @@ public:
     // timer, the terminal's raw mode): the line says what.
     static OpenedTerminal open();
     ~TerminalDevice() override;
-    // The console points back at the device: it stays where it was made.
+    // The console points at the device: it stays where it was made.
     TerminalDevice(TerminalDevice&&) = delete;
     TerminalDevice& operator=(TerminalDevice&&) = delete;
 
-    // The console the game draws on. At the end its last screen stays visible, even
-    // what was drawn after the last key read or wait.
-    Console& console() { return console_; }
-    // Shows the console's last screen and gives the terminal back; the destructor does it too. Afterwards the
-    // device does nothing. A signal that came meanwhile ends the program with its
-    // status instead.
-    void finish();
+    // Shows the game's last screen, even what was drawn after the last key read or
+    // wait, and gives the terminal back; afterwards the device does nothing.
+    // Returns the status of a signal that came meanwhile, else 0. The destructor
+    // gives the terminal back too, with the screen last presented.
+    int finish(const Screen& last);
 
     void present(const Screen& screen) override;
-    Key nextKey() override;
-    // A wait to a deadline on the monotonic clock. Keys typed before it are kept for
-    // later reads apart from those typed meanwhile, which dropKeysTypedDuringSleep
-    // drops; signals are handled as in a key read.
-    void sleepMilliseconds(int milliseconds) override;
-    void dropKeysTypedDuringSleep() override;
+    // A key is stamped with the last moment the terminal was seen to have nothing
+    // to read before it: the earliest it can have been typed. Keys typed while the
+    // window is too small, at no screen of the game, are never handed over.
+    TypedKey nextKey() override;
+    // Signals are handled as in a key read.
+    void waitUntil(Deadline deadline) override;
+    Moment now() override { return MonotonicClock::now(); }
     std::uint64_t timeOfDayNanoseconds() override;
 
 private:
@@ -108,11 +112,11 @@ private:
     void writeScreen(int promptRow);
     int appendNotice();
     void readPendingInput();
-    void keepTypedKeys();
+    void takeDecodedKeys(Moment typedAt);
     void refresh();
-    bool pump(const timespec* deadline);
+    bool pump(const Deadline* deadline);
     bool readInput();
-    void noteTimePassed(const timespec& from, const timespec& to);
+    void noteTimePassed(Moment from, Moment to);
     void handleSignals();
     void suspend();
     void querySize();
@@ -121,12 +125,12 @@ private:
     bool writeAll(std::string_view bytes);
     [[noreturn]] void leave(int status, std::string_view message = {});
 
-    Console console_{*this};
     Screen model_;  // the screen last presented: what every redraw draws
     ScreenPainter painter_;
     KeyDecoder decoder_;
-    std::deque<Key> typed_;             // keys typed before a wait or a notice, read before the decoder's
-    std::size_t typedBeforeSleep_ = 0;  // how many of them came before the last sleep
+    std::deque<TypedKey> typed_;  // decoded, not yet handed over
+    Moment seenEmpty_{};          // when the terminal last had nothing to read
+    Moment lastRead_{};           // the stamp of the bytes read last
     std::string out_;
     std::int64_t waitedNanoseconds_ = 0;  // waited for input, not yet told to the decoder
     int columns_ = screenColumns;

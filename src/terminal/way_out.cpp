@@ -69,7 +69,8 @@ void appendPiece(char* buffer, std::size_t& length, std::string_view piece) {
 
 // Writes what the terminal takes within the time given, never blocking: the
 // descriptor is non-blocking for the while (the shell shares it, so its flags are
-// put back). What finds no room in time is dropped.
+// put back). What finds no room in time is dropped. (A signal handler calls it:
+// clock_gettime is async-signal-safe, the C++ clocks are not said to be.)
 void writeWithin(int fd, const char* bytes, std::size_t size, int milliseconds) {
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0) return;
@@ -237,10 +238,6 @@ void removeHandlers() {
     stack_t stack{};
     stack.ss_flags = SS_DISABLE;
     ::sigaltstack(&stack, nullptr);
-}
-
-void endProgram(int status) {
-    std::exit(status);
 }
 
 }  // namespace triviast::way_out

@@ -2,7 +2,8 @@
 // The terminal device's way out: the signal handlers, the exit timer, the crash
 // restore, and giving the terminal back, which every way out comes to. What the
 // handlers see lives here, in one place; the device keeps no copies. Nothing here
-// ends the program but the handlers of signals that must end it and endProgram.
+// ends the program but the handlers of signals that must end it (the exit timer's,
+// a crash's), and they only once the terminal is given back.
 
 #include <termios.h>
 #include <unistd.h>
@@ -47,7 +48,5 @@ void removeHandlers();
 void restoreTerminal(bool dropTypedKeys);
 // Writes everything, retrying when interrupted; what cannot be written is dropped.
 void writeFully(int fd, std::string_view bytes);
-// Ends the program with the status of its way out, once the device is given back.
-[[noreturn]] void endProgram(int status);
 
 }  // namespace triviast::way_out

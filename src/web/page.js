@@ -11,13 +11,13 @@ mergeInto(LibraryManager.library, {
       triviast.nextKey(wakeUp);
     });
   },
+  triviast_key_typed_at: function () {
+    return triviast.keyTypedAt();
+  },
   triviast_sleep: function (milliseconds, timelineSamples) {
     return Asyncify.handleSleep(function (wakeUp) {
       triviast.sleep(milliseconds, timelineSamples, wakeUp);
     });
-  },
-  triviast_drop_keys_since_sleep: function () {
-    triviast.dropKeysSinceSleep();
   },
   triviast_queue_samples: function (samples, count, timelineSamples) {
     triviast.queueSamples(HEAP16.subarray(samples >> 1, (samples >> 1) + count), timelineSamples);
@@ -25,8 +25,12 @@ mergeInto(LibraryManager.library, {
   triviast_heard_in_milliseconds: function (timelineSamples) {
     return triviast.heardIn(timelineSamples);
   },
+  triviast_now_milliseconds: function () {
+    return performance.now();
+  },
+  // The time of day, for the random numbers' seed, from the same clock.
   triviast_time_of_day_milliseconds: function () {
-    return Date.now();
+    return performance.timeOrigin + performance.now();
   },
   triviast_ended: function (status) {
     triviast.ended(status);

@@ -1,17 +1,18 @@
 #include "web/web_device.h"
 
 #include <algorithm>
-#include <cmath>
 
 // page.js
 extern "C" {
 void triviast_present(const std::uint32_t* cells, int cursorColumn, int cursorRow);
 std::uint32_t triviast_next_key();
+// When the key triviast_next_key last gave was typed, by performance.now().
+double triviast_key_typed_at();
 void triviast_sleep(int milliseconds, double timelineSamples);
-void triviast_drop_keys_since_sleep();
 void triviast_queue_samples(const std::int16_t* samples, int count, double timelineSamples);
 // Milliseconds until the place is heard by the audio clock; less than 0 without one.
 double triviast_heard_in_milliseconds(double timelineSamples);
+double triviast_now_milliseconds();
 double triviast_time_of_day_milliseconds();
 void triviast_ended(int status);
 }
@@ -23,8 +24,7 @@ Key keyFromPage(std::uint32_t code) {
     const auto character = static_cast<char32_t>(code & 0x1FFFFFU);
     switch (kind) {
         case KeyKind::Character:
-            if (character < 0x20 || character == 0x7F) return plainKey(KeyKind::Control);
-            return characterWidth(character) >= 0 ? characterKey(character) : plainKey(KeyKind::Unprintable);
+            return keyForCharacter(character);
         case KeyKind::Enter:
         case KeyKind::Backspace:
         case KeyKind::Tab:
@@ -37,6 +37,10 @@ Key keyFromPage(std::uint32_t code) {
             break;
     }
     return plainKey(KeyKind::Invalid);
+}
+
+Moment momentFromPage(double milliseconds) {
+    return Moment(std::chrono::duration_cast<Duration>(std::chrono::duration<double, std::milli>(milliseconds)));
 }
 
 void WebDevice::present(const Screen& screen) {
@@ -56,38 +60,38 @@ void WebDevice::present(const Screen& screen) {
     triviast_present(shown_.data(), shownColumn_, shownRow_);
 }
 
-Key WebDevice::nextKey() {
-    return keyFromPage(triviast_next_key());
+TypedKey WebDevice::nextKey() {
+    const Key key = keyFromPage(triviast_next_key());
+    return {key, momentFromPage(triviast_key_typed_at())};
 }
 
-void WebDevice::sleepMilliseconds(int milliseconds) {
-    triviast_sleep(std::max(0, milliseconds), timelineSamples_);
+void WebDevice::waitUntil(Deadline deadline) {
+    triviast_sleep(millisecondsIn(deadline.leftAt(now())), timelineSamples_);
 }
 
-void WebDevice::play(int frequency, int milliseconds) {
-    if (milliseconds <= 0) return;
-    const double now = triviast_time_of_day_milliseconds();
-    laidEndMilliseconds_ = std::max(laidEndMilliseconds_, now) + milliseconds;
-    if (frequency <= 0) {
-        timelineSamples_ += static_cast<double>(milliseconds) * ToneRenderer::samplesPerMillisecond;
+Moment WebDevice::now() {
+    return momentFromPage(triviast_now_milliseconds());
+}
+
+void WebDevice::play(Note note) {
+    if (note.milliseconds <= 0) return;
+    laidEnd_ = std::max(laidEnd_, now()) + std::chrono::milliseconds(note.milliseconds);
+    if (note.frequency <= 0) {
+        timelineSamples_ += static_cast<double>(note.milliseconds) * ToneRenderer::samplesPerMillisecond;
         return;
     }
-    renderer_.startTone(frequency);
+    renderer_.startTone(note.frequency);
     constexpr int piece =
         static_cast<int>(std::tuple_size_v<decltype(rendered_)>) / ToneRenderer::samplesPerMillisecond;
-    for (int left = milliseconds; left > 0; left -= piece)
+    for (int left = note.milliseconds; left > 0; left -= piece)
         queue(renderer_.render(std::min(left, piece), rendered_));
     queue(renderer_.stopTone());
 }
 
-int WebDevice::millisecondsUntilHeard() {
-    double left = triviast_heard_in_milliseconds(timelineSamples_);
-    if (left < 0) left = laidEndMilliseconds_ - triviast_time_of_day_milliseconds();
-    return left > 0 ? static_cast<int>(std::ceil(left)) : 0;
-}
-
-void WebDevice::dropKeysTypedDuringSleep() {
-    triviast_drop_keys_since_sleep();
+Moment WebDevice::heardAt() {
+    const double left = triviast_heard_in_milliseconds(timelineSamples_);
+    if (left < 0) return laidEnd_;
+    return now() + std::chrono::duration_cast<Duration>(std::chrono::duration<double, std::milli>(left));
 }
 
 std::uint64_t WebDevice::timeOfDayNanoseconds() {
@@ -100,8 +104,8 @@ void WebDevice::queue(std::span<const std::int16_t> samples) {
     timelineSamples_ += static_cast<double>(samples.size());
 }
 
-void WebDevice::finish(int status) {
-    present(console_.screen());
+void WebDevice::finish(const Screen& last, int status) {
+    present(last);
     triviast_ended(status);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
-// The console in a web page: the screen model drawn into the page's #screen, keys
-// from the page's keydown events, tones rendered by the tone renderer and played
-// through WebAudio. The page's side is page.js; the calls into it that block (a
-// key, a wait) yield to the browser through Asyncify.
+// The console's device in a web page: the screen model drawn into the page's
+// #screen, keys from the page's events stamped with when they came (the page's
+// performance.now(), which is the program's monotonic clock there too), tones
+// rendered by the tone renderer and played through WebAudio. The page's side is
+// page.js; the calls into it that block (a key, a wait) yield to the browser
+// through Asyncify. The program's entry builds the console over it.
 //
 // It is also the console's tone output: each note is rendered whole as it is laid
 // and handed over with its place on the timeline, and the page plays it there on
@@ -13,8 +15,8 @@
 #include <cstdint>
 #include <span>
 
-#include "console/console.h"
 #include "console/device.h"
+#include "console/moment.h"
 #include "console/tone_output.h"
 #include "sound/tone_renderer.h"
 
@@ -26,30 +28,27 @@ inline constexpr std::size_t pageWords = screenColumns * screenRows * (1 + marks
 
 class WebDevice final : public ConsoleDevice, public ToneOutput {
 public:
-    WebDevice() { console_.setToneOutput(this); }
+    WebDevice() = default;
     ~WebDevice() override = default;
 
-    Console& console() { return console_; }
-    // The end of the program: the last screen stays on the page, and the page is
-    // marked with the exit status.
-    void finish(int status);
+    // The end of the program: the game's last screen stays on the page, and the
+    // page is marked with the exit status.
+    void finish(const Screen& last, int status);
 
     void present(const Screen& screen) override;
-    Key nextKey() override;
-    void sleepMilliseconds(int milliseconds) override;
-    void dropKeysTypedDuringSleep() override;
+    TypedKey nextKey() override;
+    void waitUntil(Deadline deadline) override;
+    Moment now() override;
     std::uint64_t timeOfDayNanoseconds() override;
     // A note's samples go to the page at once, its ramps inside its length; a
     // rest hands over nothing and moves the timeline on.
-    void play(int frequency, int milliseconds) override;
+    void play(Note note) override;
     // By the audio clock; until the page has one (before the first key, or with
-    // no sound at all) by the time of day, as if it played.
-    int millisecondsUntilHeard() override;
+    // no sound at all) by the monotonic clock, as if it played.
+    Moment heardAt() override;
 
 private:
     void queue(std::span<const std::int16_t> samples);
-
-    Console console_{*this};
 
     // What the page shows (see page.js): one word a cell, then each cell's
     // combining marks; and where its cursor is.
@@ -62,8 +61,8 @@ private:
     std::array<std::int16_t, 50 * ToneRenderer::samplesPerMillisecond> rendered_{};
     // The place on the timeline, in samples, of the next note: rests move it on.
     double timelineSamples_ = 0;
-    // When the laid notes end by the time of day, for a page without an audio clock.
-    double laidEndMilliseconds_ = 0;
+    // When the laid notes end, for a page without an audio clock.
+    Moment laidEnd_{};
 };
 
 // One cell as the page takes it: the character in bits 0-20 (0 for the right half
@@ -75,8 +74,11 @@ constexpr std::uint32_t packedCell(const Cell& cell) {
 }
 
 // A key as the page sends it: the kind (page.js's numbering, that of KeyKind) in
-// the bits above 21, a character's code point below. A character that cannot stand
-// in one cell is Unprintable, as from the terminal.
+// the bits above 21, a character's code point below. A character is what
+// keyForCharacter makes of it, as from the terminal.
 Key keyFromPage(std::uint32_t code);
+
+// A time of the page's performance.now() as a moment of the program's clock.
+Moment momentFromPage(double milliseconds);
 
 }  // namespace triviast

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -191,7 +193,7 @@ std::vector<Key> keysOf(std::string_view bytes) {
     TestDevice device;
     device.type(bytes);
     std::vector<Key> keys;
-    while (device.keysLeft() > 0) keys.push_back(device.nextKey());
+    while (device.keysLeft() > 0) keys.push_back(device.nextKey().key);
     return keys;
 }
 
@@ -380,10 +382,10 @@ TEST_F(ConsoleTest, ToneWaitsLayNotesEndToEndWhateverTheGameLoses) {
         c.console.startTone(784);
         c.console.waitMilliseconds(250);
         c.console.stopTone();
-        c.device.sleepMilliseconds(lost);
+        c.device.waitUntil(Deadline::after(c.device.now(), std::chrono::milliseconds(lost)));
         c.console.waitMilliseconds(1);
         c.console.startTone(659);
-        c.device.sleepMilliseconds(lost);
+        c.device.waitUntil(Deadline::after(c.device.now(), std::chrono::milliseconds(lost)));
         c.console.waitMilliseconds(500);
         c.console.stopTone();
         c.console.waitMilliseconds(20);
@@ -449,6 +451,64 @@ TEST_F(ConsoleTest, KeysTypedDuringAWaitAreNeverRead) {
     EXPECT_EQ(console.readLine(30), "Bo");
     EXPECT_EQ(t.row(1), "NAME? Bo" + std::string(72, ' '));
     EXPECT_EQ(t.device.keysLeft(), 0U);
+}
+
+// A device whose keys come with the times the test gives, and whose clock the
+// waits move on: the console alone decides which of them count.
+class StampedDevice final : public ConsoleDevice {
+public:
+    void present(const Screen&) override {}
+    TypedKey nextKey() override {
+        const TypedKey key = keys.front();
+        keys.erase(keys.begin());
+        return key;
+    }
+    void waitUntil(Deadline deadline) override { clock = std::max(clock, deadline.at); }
+    Moment now() override { return clock; }
+    std::uint64_t timeOfDayNanoseconds() override { return 1; }
+
+    std::vector<TypedKey> keys;
+    Moment clock{};
+};
+
+Moment at(int milliseconds) {
+    return Moment(std::chrono::milliseconds(milliseconds));
+}
+
+// Waits from 100 to 200 ms and from 200.5 to 300 ms: what was typed inside one is
+// dropped, what was typed before, between or after them is read, in order.
+TEST(ConsoleKeys, AKeyCountsUnlessItWasTypedWhileTheConsoleWaited) {
+    StampedDevice device;
+    Console console(device);
+    device.clock = at(100);
+    console.waitMilliseconds(100);
+    device.clock += std::chrono::microseconds(500);  // the game draws between the waits
+    console.waitMilliseconds(99);
+    ASSERT_EQ(device.clock, at(300) - std::chrono::microseconds(500));
+    device.clock = at(300);
+    const Moment betweenWaits = at(200) + std::chrono::microseconds(200);
+    device.keys = {{characterKey(U'a'), at(99)},       {characterKey(U'b'), at(100)},
+                   {characterKey(U'c'), at(199)},      {characterKey(U'd'), at(200)},
+                   {characterKey(U'e'), betweenWaits}, {characterKey(U'f'), at(250)},
+                   {characterKey(U'g'), at(300)},      {characterKey(U'h'), at(301)}};
+    std::u32string read;
+    for (int i = 0; i < 5; ++i) read += console.readKey().character;
+    EXPECT_EQ(read, U"adegh");
+    EXPECT_TRUE(device.keys.empty());
+}
+
+// A game that waits again and again without reading a key keeps a bounded record
+// of its waits: the oldest are joined, never forgotten, so that a key typed in
+// the first of them is still dropped.
+TEST(ConsoleKeys, ThousandsOfWaitsWithoutAKeyReadStillDropWhatCameInTheFirst) {
+    StampedDevice device;
+    Console console(device);
+    for (int i = 0; i < 3000; ++i) {
+        console.waitMilliseconds(1);
+        device.clock += std::chrono::microseconds(1);
+    }
+    device.keys = {{characterKey(U'x'), at(0)}, {characterKey(U'y'), device.clock}};
+    EXPECT_EQ(console.readKey(), characterKey(U'y'));
 }
 
 TEST_F(ConsoleTest, EveryClockReadMovesTheClockOn) {

@@ -126,9 +126,10 @@ TEST_F(QuestionScreen, ARightAnswerPlaysTheJingleAfterTheHeaderAndBeforeThePromp
     askQuestion(console, state);
     EXPECT_EQ(state.soundSetting, '2');
     EXPECT_EQ(heardNotes(tones(), elapsed()), jingleRun('Y', 1));
-    // A note and a gap for each of the eight notes, then the wait until they have
-    // been heard, before the prompt is drawn.
-    ASSERT_EQ(w.device.atWaits.size(), 17U);
+    // A wait for each note and gap of the eight notes but the first note (the game
+    // runs up to tonesAheadMilliseconds ahead of the sound, and the first note is no
+    // longer), then the wait until they have been heard, before the prompt is drawn.
+    ASSERT_EQ(w.device.atWaits.size(), 16U);
     // While it plays, the verdict shows without the prompt.
     ScreenValues verdict = verdictValues(65, 'B', 25);
     const GoldenScreen whole("question", verdict);
@@ -148,8 +149,9 @@ TEST_F(QuestionScreen, KeysTypedDuringTheJingleAreDropped) {
     w.device.typeDuringNextWait("c");
     askQuestion(console, state);
     EXPECT_EQ(keysLeft(), 0U) << "the prompt was answered by a key typed during the jingle";
-    ASSERT_EQ(keysRead(), 2U);
-    expectShows(atKey(1), GoldenScreen("question", verdictValues(60, 'B')));
+    // The device hands over all three keys; the console drops the one typed during the jingle.
+    ASSERT_EQ(keysRead(), 3U);
+    expectShows(atKey(2), GoldenScreen("question", verdictValues(60, 'B')));
 }
 
 TEST_F(QuestionScreen, NothingSoundsOnAWrongAnswerOrWithSoundOff) {

@@ -224,8 +224,9 @@ TEST_F(ResultScreens, KeysTypedDuringTheFanfareAreDropped) {
     w.device.typeDuringNextWait("x\r");
     showFinalStandings(console, state);
     EXPECT_EQ(keysLeft(), 0U) << "the standings' prompt was answered by a key typed during the fanfare";
-    ASSERT_EQ(keysRead(), 1U);
-    EXPECT_EQ(trimmedRow(atKey(0), 20), std::string(26, ' ') + "PRESS ANY KEY TO CONTINUE.");
+    // The device hands over all three keys; the console drops the two typed during the fanfare.
+    ASSERT_EQ(keysRead(), 3U);
+    EXPECT_EQ(trimmedRow(atKey(2), 20), std::string(26, ' ') + "PRESS ANY KEY TO CONTINUE.");
 }
 
 TEST_F(ResultScreens, NoFanfareWithSoundOff) {

@@ -5,15 +5,15 @@
 
 namespace triviast {
 
-Key WatchedDevice::nextKey() {
+TypedKey WatchedDevice::nextKey() {
     if (keepScreens) atKeys.push_back(inner.shown());
-    if (inner.keysLeft() == 0 && player != nullptr) return player->next(inner.shown());
+    if (inner.keysLeft() == 0 && player != nullptr) return {player->next(inner.shown()), inner.now()};
     return inner.nextKey();
 }
 
-void WatchedDevice::sleepMilliseconds(int milliseconds) {
+void WatchedDevice::waitUntil(Deadline deadline) {
     if (keepScreens) atWaits.push_back(inner.shown());
-    inner.sleepMilliseconds(milliseconds);
+    inner.waitUntil(deadline);
 }
 
 std::string dumpScreen(const Screen& screen) {

@@ -29,9 +29,9 @@ public:
     void typeDuringNextWait(std::string_view bytes) { inner.typeDuringNextWait(bytes); }
 
     void present(const Screen& screen) override { inner.present(screen); }
-    Key nextKey() override;
-    void sleepMilliseconds(int milliseconds) override;
-    void dropKeysTypedDuringSleep() override { inner.dropKeysTypedDuringSleep(); }
+    TypedKey nextKey() override;
+    void waitUntil(Deadline deadline) override;
+    Moment now() override { return inner.now(); }
     std::uint64_t timeOfDayNanoseconds() override { return inner.timeOfDayNanoseconds(); }
 
     TestDevice inner;

@@ -229,11 +229,11 @@ public:
         : seed_(seed), watchState_(watchState), keys_(seed), clock_(seed * 1'000'000'007ULL) {}
 
     void present(const Screen&) override {}
-    Key nextKey() override { return onKeyRead(); }
-    void sleepMilliseconds(int milliseconds) override {
-        clock_ += static_cast<std::uint64_t>(std::max(milliseconds, 0)) * 1'000'000;
+    TypedKey nextKey() override { return {onKeyRead(), now()}; }
+    void waitUntil(Deadline deadline) override {
+        clock_ += static_cast<std::uint64_t>(std::chrono::nanoseconds(deadline.leftAt(now())).count());
     }
-    void dropKeysTypedDuringSleep() override {}
+    Moment now() override { return Moment(std::chrono::nanoseconds(clock_)); }
     std::uint64_t timeOfDayNanoseconds() override { return clock_ += 1'000; }
 
     void play() {
@@ -461,7 +461,7 @@ private:
             }
         }
         if (seen == Seen::Question && key.hasCharacter())
-            answer_ = static_cast<char>(upperCase(key.character));
+            answer_ = static_cast<char>(upperCaseKey(key).character);
     }
 
     void checkClosing() const {

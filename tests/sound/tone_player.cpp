@@ -35,11 +35,9 @@ using Clock = std::chrono::steady_clock;
 class PlayerDevice final : public triviast::ConsoleDevice {
 public:
     void present(const triviast::Screen&) override {}
-    triviast::Key nextKey() override { return triviast::plainKey(triviast::KeyKind::Enter); }
-    void sleepMilliseconds(int milliseconds) override {
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-    }
-    void dropKeysTypedDuringSleep() override {}  // nothing is typed here
+    triviast::TypedKey nextKey() override { return {triviast::plainKey(triviast::KeyKind::Enter), now()}; }
+    void waitUntil(triviast::Deadline deadline) override { std::this_thread::sleep_until(deadline.at); }
+    triviast::Moment now() override { return triviast::MonotonicClock::now(); }
     std::uint64_t timeOfDayNanoseconds() override { return 0; }
 };
 

@@ -32,43 +32,35 @@ void TestDevice::present(const Screen& screen) {
     shown_ = screen;
 }
 
-Key TestDevice::nextKey() {
+TypedKey TestDevice::nextKey() {
     if (!typedDuringWait_.empty()) {
-        const Key key = typedDuringWait_.front();
+        const TypedKey key = typedDuringWait_.front();
         typedDuringWait_.pop_front();
         return key;
     }
     if (keys_.empty()) throw KeyScriptRanDry();
     const Key key = keys_.front();
     keys_.pop_front();
-    return key;
+    return {key, now()};
 }
 
-void TestDevice::play(int frequency, int milliseconds) {
-    if (milliseconds <= 0) return;
+void TestDevice::play(Note note) {
+    if (note.milliseconds <= 0) return;
     const std::uint64_t start = std::max(laidEndMilliseconds_, elapsedMilliseconds());
-    laidEndMilliseconds_ = start + static_cast<std::uint64_t>(milliseconds);
-    if (frequency <= 0) return;
-    tones_.push_back({ToneEvent::Kind::Start, frequency, start});
+    laidEndMilliseconds_ = start + static_cast<std::uint64_t>(note.milliseconds);
+    if (note.frequency <= 0) return;
+    tones_.push_back({ToneEvent::Kind::Start, note.frequency, start});
     tones_.push_back({ToneEvent::Kind::Stop, 0, laidEndMilliseconds_});
 }
 
-int TestDevice::millisecondsUntilHeard() {
-    const std::uint64_t now = elapsedMilliseconds();
-    return laidEndMilliseconds_ > now ? static_cast<int>(laidEndMilliseconds_ - now) : 0;
-}
-
-void TestDevice::sleepMilliseconds(int milliseconds) {
-    if (milliseconds <= 0) return;
-    const auto step = static_cast<std::uint64_t>(milliseconds) * 1'000'000;
+void TestDevice::waitUntil(Deadline deadline) {
+    const Moment start = now();
+    if (deadline.passedAt(start)) return;
+    for (const Key& key : duringNextWait_) typedDuringWait_.push_back({key, start});
+    duringNextWait_.clear();
+    const auto step = static_cast<std::uint64_t>(std::chrono::nanoseconds(deadline.leftAt(start)).count());
     elapsedNanoseconds_ += step;
     clockNanoseconds_ += step;
-    typedDuringWait_.insert(typedDuringWait_.end(), duringNextWait_.begin(), duringNextWait_.end());
-    duringNextWait_.clear();
-}
-
-void TestDevice::dropKeysTypedDuringSleep() {
-    typedDuringWait_.clear();
 }
 
 std::uint64_t TestDevice::timeOfDayNanoseconds() {

@@ -44,9 +44,8 @@ public:
     // an escape sequence as one Special key. The bytes of one call arrive together,
     // and an ESC left at their end is a lone Escape.
     void type(std::string_view bytes);
-    // Bytes typed during the game's next wait, decoded as type() decodes them. They
-    // are in the device's buffer when the wait ends, ahead of the scripted keys,
-    // until the console drops them.
+    // Bytes typed during the game's next wait, decoded as type() decodes them: at
+    // its start, ahead of the scripted keys, for the console to drop.
     void typeDuringNextWait(std::string_view bytes);
     [[nodiscard]] std::size_t keysLeft() const { return keys_.size(); }
 
@@ -60,17 +59,18 @@ public:
     [[nodiscard]] const Screen& shown() const { return shown_; }
 
     void present(const Screen& screen) override;
-    Key nextKey() override;
-    void sleepMilliseconds(int milliseconds) override;
-    void dropKeysTypedDuringSleep() override;
+    // A scripted key is typed when the game asks for it.
+    TypedKey nextKey() override;
+    void waitUntil(Deadline deadline) override;
+    Moment now() override { return Moment(std::chrono::nanoseconds(elapsedNanoseconds_)); }
     std::uint64_t timeOfDayNanoseconds() override;
-    void play(int frequency, int milliseconds) override;
-    int millisecondsUntilHeard() override;
+    void play(Note note) override;
+    Moment heardAt() override { return Moment(std::chrono::milliseconds(laidEndMilliseconds_)); }
 
 private:
     std::deque<Key> keys_;
     std::deque<Key> duringNextWait_;
-    std::deque<Key> typedDuringWait_;
+    std::deque<TypedKey> typedDuringWait_;
     std::vector<ToneEvent> tones_;
     std::uint64_t elapsedNanoseconds_ = 0;
     std::uint64_t clockNanoseconds_ = 1'000'000'000;

@@ -530,7 +530,7 @@ TEST(KeyDecoder, TheTestConsoleTypesThroughIt) {
     device.type("\x1B[Ay\xC3\xA9\r\n\x1B");
     const Key expected[] = {special, ch('y'), ch(U'\u00E9'), enter, escape};
     ASSERT_EQ(device.keysLeft(), std::size(expected));
-    for (const Key& key : expected) EXPECT_EQ(device.nextKey(), key);
+    for (const Key& key : expected) EXPECT_EQ(device.nextKey().key, key);
 }
 
 }  // namespace

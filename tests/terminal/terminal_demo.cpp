@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/console.h"
 #include "sound/speaker.h"
 #include "terminal/terminal_device.h"
 
@@ -71,15 +72,7 @@ namespace {
 
 bool wroteToStandardError = false;
 
-int run(int argc, char** argv) {
-    triviast::Speaker speaker;
-    const triviast::OpenedTerminal opened = triviast::TerminalDevice::open();
-    if (!opened.device) {
-        std::fputs(opened.failure.c_str(), stderr);
-        return 1;
-    }
-    opened.device->console().setToneOutput(&speaker);
-    Console& console = opened.device->console();
+int play(Console& console, triviast::TerminalDevice& terminal, int argc, char** argv) {
     const bool echoOnly = argc >= 3 && std::string_view(argv[1]) == "echo";
     const int keysToEcho = echoOnly ? std::atoi(argv[2]) : 0;
 
@@ -143,7 +136,28 @@ int run(int argc, char** argv) {
     console.moveCursor(1, 23);
     console.setTextColour(triviast::yellow);
     console.writeText("GOODBYE");
-    return 0;
+    return terminal.finish(console.screen());
+}
+
+// As the game's entry: an end the terminal met ends the demo, the sound dropped.
+int run(int argc, char** argv) {
+    triviast::Speaker speaker;
+    const triviast::OpenedTerminal opened = triviast::TerminalDevice::open();
+    if (!opened.device) {
+        std::fputs(opened.failure.c_str(), stderr);
+        return 1;
+    }
+    Console console(*opened.device);
+    console.setToneOutput(&speaker);
+    try {
+        const int status = play(console, *opened.device, argc, argv);
+        speaker.close();
+        return status;
+    } catch (const triviast::DeviceEnded& end) {
+        speaker.closeAtOnce();
+        std::fwrite(end.message.data(), 1, end.message.size(), stderr);
+        return end.status;
+    }
 }
 
 }  // namespace

@@ -29,13 +29,22 @@ struct Sleep {
     double place;  // the timeline's place at the wait's end
 };
 
+// A key the page queued, with when it came by its clock; none: when it is read.
+struct PageKey {
+    PageKey(std::uint32_t code, double at = -1) : code(code), at(at) {}  // NOLINT: a plain code is a key
+    std::uint32_t code;
+    double at;
+};
+
 struct RecordingPage {
     std::vector<Drawing> drawings;
-    std::deque<std::uint32_t> keys;
+    std::deque<PageKey> keys;
+    double lastKeyAt = 0;
     std::vector<Piece> pieces;
     std::vector<Sleep> sleeps;
     int endedWith = -1;
-    std::vector<std::size_t> dropsAfterSleeps;  // how many sleeps had come at each drop
+    // The page's clock, performance.now(): its sleeps move it on.
+    double now = 1000;
     // What the page's audio clock says of the timeline's end; below 0: no clock.
     double heardIn = -1;
 };
@@ -49,15 +58,17 @@ void triviast_present(const std::uint32_t* cells, int cursorColumn, int cursorRo
         {std::vector<std::uint32_t>(cells, cells + triviast::pageWords), cursorColumn, cursorRow});
 }
 std::uint32_t triviast_next_key() {
-    const std::uint32_t key = page.keys.front();
+    const PageKey key = page.keys.front();
     page.keys.pop_front();
-    return key;
+    page.lastKeyAt = key.at < 0 ? page.now : key.at;
+    return key.code;
+}
+double triviast_key_typed_at() {
+    return page.lastKeyAt;
 }
 void triviast_sleep(int milliseconds, double timelineSamples) {
     page.sleeps.push_back({milliseconds, timelineSamples});
-}
-void triviast_drop_keys_since_sleep() {
-    page.dropsAfterSleeps.push_back(page.sleeps.size());
+    page.now += milliseconds;
 }
 void triviast_queue_samples(const std::int16_t* samples, int count, double timelineSamples) {
     page.pieces.push_back({std::vector<std::int16_t>(samples, samples + count), timelineSamples});
@@ -65,8 +76,11 @@ void triviast_queue_samples(const std::int16_t* samples, int count, double timel
 double triviast_heard_in_milliseconds(double) {
     return page.heardIn;
 }
+double triviast_now_milliseconds() {
+    return page.now;
+}
 double triviast_time_of_day_milliseconds() {
-    return 1.7e12;
+    return 1.7e12 + page.now;
 }
 void triviast_ended(int status) {
     page.endedWith = status;
@@ -83,9 +97,12 @@ constexpr int perMs = ToneRenderer::samplesPerMillisecond;
 
 class WebDeviceTest : public ::testing::Test {
 protected:
-    void SetUp() override { page = RecordingPage{}; }
     WebDevice device;
-    Console& console = device.console();
+    Console console{device};
+    void SetUp() override {
+        page = RecordingPage{};
+        console.setToneOutput(&device);
+    }
 };
 
 TEST(KeysFromThePage, EachKindAndCharacterAsTheTerminalGivesThem) {
@@ -105,8 +122,10 @@ TEST(KeysFromThePage, EachKindAndCharacterAsTheTerminalGivesThem) {
         {pageKey(KeyKind::Character, U'\u0301'), characterKey(U'\u0301')},
         {pageKey(KeyKind::Character, U'\u0085'), plainKey(KeyKind::Unprintable)},
         {pageKey(KeyKind::Character, U'\u200B'), plainKey(KeyKind::Unprintable)},
-        {pageKey(KeyKind::Character, U'\t'), plainKey(KeyKind::Control)},
-        {pageKey(KeyKind::Character, U'\x7F'), plainKey(KeyKind::Control)},
+        {pageKey(KeyKind::Character, U'\t'), plainKey(KeyKind::Tab)},
+        {pageKey(KeyKind::Character, U'\x7F'), plainKey(KeyKind::Backspace)},
+        {pageKey(KeyKind::Character, U'\n'), plainKey(KeyKind::Enter)},
+        {pageKey(KeyKind::Character, U'\x15'), controlKey(0x15)},
         {pageKey(KeyKind::Enter), plainKey(KeyKind::Enter)},
         {pageKey(KeyKind::Backspace), plainKey(KeyKind::Backspace)},
         {pageKey(KeyKind::Tab), plainKey(KeyKind::Tab)},
@@ -246,7 +265,7 @@ TEST_F(WebDeviceTest, TheEndShowsTheLastScreenAndMarksThePage) {
     console.startTone(880);
     console.waitMilliseconds(50);
     const std::size_t pieces = page.pieces.size();
-    device.finish(0);
+    device.finish(console.screen(), 0);
     EXPECT_EQ(page.endedWith, 0);
     ASSERT_FALSE(page.drawings.empty());
     EXPECT_EQ(page.drawings.back().cells[0] & 0x1FFFFFU, U'B');
@@ -256,16 +275,16 @@ TEST_F(WebDeviceTest, TheEndShowsTheLastScreenAndMarksThePage) {
     EXPECT_EQ(page.pieces.back().samples.back(), 0);
 }
 
-// The page keeps the keys typed while the program sleeps until the console asks it
-// to drop them, once each wait has ended; a key read drops nothing.
-TEST_F(WebDeviceTest, EveryWaitEndsByDroppingTheKeysTypedDuringIt) {
-    page.keys = {pageKey(KeyKind::Character, U'a')};
+// The page stamps each key with when it came, on its clock, and keeps them all:
+// the console drops the one that came while it waited, by that stamp.
+TEST_F(WebDeviceTest, AKeyThatCameDuringAWaitIsDroppedByItsTime) {
+    const double start = page.now;
+    page.keys = {{pageKey(KeyKind::Character, U'a'), start - 1},
+                 {pageKey(KeyKind::Character, U'b'), start + 50},
+                 {pageKey(KeyKind::Character, U'c'), start + 100}};
     console.waitMilliseconds(100);
     EXPECT_EQ(console.readKey(), characterKey(U'a'));
-    console.startTone(784);
-    console.waitMilliseconds(40);
-    console.stopTone();
-    EXPECT_EQ(page.dropsAfterSleeps, (std::vector<std::size_t>{1, 2}));
+    EXPECT_EQ(console.readKey(), characterKey(U'c'));
 }
 
 TEST_F(WebDeviceTest, NoToneForAFrequencyOfZeroOrLess) {

@@ -1,0 +1,83 @@
+// The console's time: what it shows before each key and wait, the tones it lays,
+// and the one rule of keys and waits. Every wait the console makes is noted,
+// start and end, on the device's clock; a key typed inside one of them was typed
+// at a screen the player had not seen yet (the one after a jingle, the fanfare),
+// and is dropped when it comes to be read. Keys typed before a wait began (a
+// paste whose first key starts a jingle) are kept.
+
+#include <algorithm>
+
+#include "console/console.h"
+
+namespace triviast {
+
+void Console::present() {
+    // Nothing drawn since the last present: the device already shows this screen.
+    if (!changed_) return;
+    changed_ = false;
+    hearLaidTones();  // what is drawn after notes shows once they have sounded
+    device_.present(screen_);
+}
+
+void Console::hearLaidTones() {
+    if (!laying_) return;
+    laying_ = false;
+    waitUntil(Deadline{tones_->heardAt()});
+}
+
+void Console::waitUntil(Deadline deadline) {
+    const Moment from = device_.now();
+    if (deadline.passedAt(from)) return;
+    device_.waitUntil(deadline);
+    const Moment until = device_.now();
+    if (!waits_.empty() && waits_.back().until >= from) {
+        waits_.back().until = std::max(waits_.back().until, until);
+        return;
+    }
+    // A game that never reads a key would keep every wait: the oldest two are
+    // joined instead, which can only drop a key typed between them.
+    if (waits_.size() == waitsKept) {
+        waits_[1].from = waits_[0].from;
+        waits_.pop_front();
+    }
+    waits_.push_back({from, until});
+}
+
+Key Console::nextKeyTypedAtShownScreen() {
+    for (;;) {
+        const TypedKey typed = device_.nextKey();
+        // Keys come in the order typed: a wait that ended before this one was
+        // typed is of no use for any later key either.
+        while (!waits_.empty() && waits_.front().until <= typed.typedAt) waits_.pop_front();
+        if (!waits_.empty() && waits_.front().from <= typed.typedAt) continue;
+        return typed.key;
+    }
+}
+
+Key Console::readKey() {
+    present();
+    hearLaidTones();
+    return nextKeyTypedAtShownScreen();
+}
+
+void Console::startTone(int frequency) {
+    tone_ = std::max(frequency, 0);
+}
+void Console::stopTone() {
+    tone_ = 0;
+}
+
+void Console::waitMilliseconds(int milliseconds) {
+    present();
+    milliseconds = std::max(milliseconds, 0);
+    if (tones_ != nullptr && (tone_ > 0 || laying_)) {
+        // The rests of a run are laid too: the gaps are the sound's, not the game's.
+        tones_->play({tone_, milliseconds});
+        laying_ = true;
+        waitUntil(Deadline{tones_->heardAt() - std::chrono::milliseconds(tonesAheadMilliseconds)});
+    } else {
+        waitUntil(Deadline::after(device_.now(), std::chrono::milliseconds(milliseconds)));
+    }
+}
+
+}  // namespace triviast

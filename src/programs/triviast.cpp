@@ -1,0 +1,47 @@
+// Triviast in a terminal: the program's entry. It builds the console over the
+// terminal's device, with the speaker as its tone output, runs the game, and ends
+// the program however the game ends: by itself, or by what the device met (the
+// terminal gone, a signal), which the device reports.
+
+#include <clocale>
+#include <cstdio>
+
+#include "console/console.h"
+#include "game/game.h"
+#include "sound/speaker.h"
+#include "terminal/terminal_device.h"
+
+namespace {
+
+void say(std::string_view message) {
+    std::fwrite(message.data(), 1, message.size(), stderr);
+}
+
+}  // namespace
+
+int main() {
+    // Characters in and out, and how many columns each takes, as the locale says.
+    std::setlocale(LC_CTYPE, "");
+    triviast::Speaker speaker;
+    const triviast::OpenedTerminal opened = triviast::TerminalDevice::open();
+    if (!opened.device) {
+        say(opened.failure);
+        return 1;
+    }
+    triviast::TerminalDevice& terminal = *opened.device;
+    triviast::Console console(terminal);
+    console.setToneOutput(&speaker);
+    try {
+        const int status = triviast::runGame(console);
+        const int ended = terminal.finish(console.screen());  // a signal's status, if one came meanwhile
+        // The game has heard its last note before its last key: nothing is left to
+        // play out.
+        speaker.close();
+        return ended != 0 ? ended : status;
+    } catch (const triviast::DeviceEnded& end) {
+        // The terminal is given back; what the sound server still holds is dropped.
+        speaker.closeAtOnce();
+        say(end.message);
+        return end.status;
+    }
+}
