@@ -735,6 +735,22 @@ TEST_F(TerminalTest, KeysTypedDuringAWaitStayQueuedInOrder) {
     EXPECT_EQ(describeStatus(session->waitForExit()), exitWith(0));
 }
 
+// The other side: a key typed once the wait has begun (its screen drawn) was typed
+// at a screen the player had not seen yet, and never counts; the next one does.
+TEST_F(TerminalTest, AKeyTypedDuringAWaitIsDroppedAndTheNextOneCounts) {
+    start();
+    session->send("j");  // a tone through a 2 s wait
+    ASSERT_TRUE(session->waitForText("KEY 1 CHARACTER"));
+    session->send("x");
+    ASSERT_TRUE(session->waitForText("WAITED "));
+    session->send("y");
+    ASSERT_TRUE(session->waitForText("KEY 2 CHARACTER"));
+    EXPECT_EQ(session->screen.rowText(7).substr(0, 12), "SELECTION y|");
+    EXPECT_EQ(session->screen.rowText(12), "cc");
+    session->send("q");
+    EXPECT_EQ(describeStatus(session->waitForExit()), exitWith(0));
+}
+
 TEST_F(TerminalTest, TextHoldingAnEscapeSequenceIsShownNotObeyed) {
     start();
     session->send("s");  // writes "X", ESC [ 2 J, BEL, "Y" through the console
