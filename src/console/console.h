@@ -109,6 +109,8 @@ private:
     bool laying_ = false;          // notes laid that may not have been heard yet
     // The waits since the oldest that a key still to be read may have been typed in.
     std::deque<Wait> waits_;
+    Moment presentedAt_{};           // when the device was last given a screen
+    bool presentedSinceKey_ = false;  // and that was after the last key was read
 };
 
 }  // namespace triviast

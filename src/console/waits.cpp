@@ -2,8 +2,10 @@
 // and the one rule of keys and waits. Every wait the console makes is noted,
 // start and end, on the device's clock; a key typed inside one of them was typed
 // at a screen the player had not seen yet (the one after a jingle, the fanfare),
-// and is dropped when it comes to be read. Keys typed before a wait began (a
-// paste whose first key starts a jingle) are kept.
+// and is dropped when it comes to be read. A wait on a screen drawn since the
+// last key read starts when that screen was shown: what is typed at a screen
+// that asks for nothing does not count. Keys typed before (a paste whose first
+// key starts a jingle) are kept.
 
 #include <algorithm>
 
@@ -16,6 +18,8 @@ void Console::present() {
     if (!changed_) return;
     changed_ = false;
     hearLaidTones();  // what is drawn after notes shows once they have sounded
+    presentedAt_ = device_.now();
+    presentedSinceKey_ = true;
     device_.present(screen_);
 }
 
@@ -26,8 +30,9 @@ void Console::hearLaidTones() {
 }
 
 void Console::waitUntil(Deadline deadline) {
-    const Moment from = device_.now();
-    if (deadline.passedAt(from)) return;
+    const Moment start = device_.now();
+    if (deadline.passedAt(start)) return;
+    const Moment from = presentedSinceKey_ ? std::min(presentedAt_, start) : start;
     device_.waitUntil(deadline);
     const Moment until = device_.now();
     if (!waits_.empty() && waits_.back().until >= from) {
@@ -50,6 +55,7 @@ Key Console::nextKeyTypedAtShownScreen() {
         // typed is of no use for any later key either.
         while (!waits_.empty() && waits_.front().until <= typed.typedAt) waits_.pop_front();
         if (!waits_.empty() && waits_.front().from <= typed.typedAt) continue;
+        presentedSinceKey_ = false;
         return typed.key;
     }
 }

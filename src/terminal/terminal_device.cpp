@@ -362,6 +362,8 @@ void TerminalDevice::takeDecodedKeys(Moment typedAt) {
 
 void TerminalDevice::present(const Screen& screen) {
     if (shared.open == 0) return;
+    // What was typed before this screen shows is read now, stamped before it.
+    readPendingInput();
     model_ = screen;
     refresh();
 }

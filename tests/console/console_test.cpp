@@ -457,7 +457,7 @@ TEST_F(ConsoleTest, KeysTypedDuringAWaitAreNeverRead) {
 // waits move on: the console alone decides which of them count.
 class StampedDevice final : public ConsoleDevice {
 public:
-    void present(const Screen&) override {}
+    void present(const Screen&) override { clock += presentTakes; }
     TypedKey nextKey() override {
         const TypedKey key = keys.front();
         keys.erase(keys.begin());
@@ -469,32 +469,60 @@ public:
 
     std::vector<TypedKey> keys;
     Moment clock{};
+    Duration presentTakes{};
 };
 
 Moment at(int milliseconds) {
     return Moment(std::chrono::milliseconds(milliseconds));
 }
 
-// Waits from 100 to 200 ms and from 200.5 to 300 ms: what was typed inside one is
-// dropped, what was typed before, between or after them is read, in order.
+// A screen shown at 100 ms with a wait to 200 ms, another drawn at 200.5 ms with
+// a wait to 300 ms: what was typed while either was shown and waited is dropped,
+// what was typed before, between them or after is read, in order.
 TEST(ConsoleKeys, AKeyCountsUnlessItWasTypedWhileTheConsoleWaited) {
     StampedDevice device;
     Console console(device);
     device.clock = at(100);
     console.waitMilliseconds(100);
-    device.clock += std::chrono::microseconds(500);  // the game draws between the waits
+    device.clock += std::chrono::microseconds(500);
+    console.writeText("NEXT");
     console.waitMilliseconds(99);
     ASSERT_EQ(device.clock, at(300) - std::chrono::microseconds(500));
     device.clock = at(300);
-    const Moment betweenWaits = at(200) + std::chrono::microseconds(200);
-    device.keys = {{characterKey(U'a'), at(99)},       {characterKey(U'b'), at(100)},
-                   {characterKey(U'c'), at(199)},      {characterKey(U'd'), at(200)},
-                   {characterKey(U'e'), betweenWaits}, {characterKey(U'f'), at(250)},
-                   {characterKey(U'g'), at(300)},      {characterKey(U'h'), at(301)}};
+    const auto microseconds = [](int count) { return Moment(std::chrono::microseconds(count)); };
+    device.keys = {{characterKey(U'a'), at(99)},  {characterKey(U'b'), at(100)},
+                   {characterKey(U'c'), at(199)}, {characterKey(U'd'), at(200)},
+                   {characterKey(U'e'), microseconds(200'200)}, {characterKey(U'f'), microseconds(200'500)},
+                   {characterKey(U'g'), at(250)}, {characterKey(U'h'), at(300)},
+                   {characterKey(U'i'), at(301)}};
     std::u32string read;
     for (int i = 0; i < 5; ++i) read += console.readKey().character;
-    EXPECT_EQ(read, U"adegh");
+    EXPECT_EQ(read, U"adehi");
     EXPECT_TRUE(device.keys.empty());
+}
+
+// Waits one after another on a screen that asks for nothing (a jingle's notes)
+// are one wait from the moment it was shown: a key typed between two of them
+// does not count either. One typed before the screen showed does.
+TEST(ConsoleKeys, AScreenThatWaitsDropsWhatIsTypedWhileItShows) {
+    StampedDevice device;
+    Console console(device);
+    device.keys = {{characterKey(U'1'), at(5)}};
+    device.clock = at(5);
+    EXPECT_EQ(console.readKey(), characterKey(U'1'));
+    device.clock = at(10);
+    device.presentTakes = std::chrono::milliseconds(2);  // shown at 10 ms, the wait from 12
+    console.writeText("VERDICT");
+    console.waitMilliseconds(50);
+    device.clock += std::chrono::milliseconds(1);
+    console.waitMilliseconds(50);
+    ASSERT_EQ(device.clock, at(113));
+    device.keys = {{characterKey(U'x'), at(9)},
+                   {characterKey(U'y'), at(11)},
+                   {characterKey(U'z'), Moment(std::chrono::microseconds(62'500))},
+                   {characterKey(U'w'), at(113)}};
+    EXPECT_EQ(console.readKey(), characterKey(U'x'));
+    EXPECT_EQ(console.readKey(), characterKey(U'w'));
 }
 
 // A game that waits again and again without reading a key keeps a bounded record
