@@ -1,7 +1,7 @@
 # The include check run on a copy of src/ with one line planted at the top of one
 # of its files, with include roots of the copy's own beside it:
 #   cmake -DLAYERS=<table> -DWORK=<scratch folder> -DFILE=game/driver.cpp
-#         "-DLINE=#include \"../terminal/key_decoder.h\"" -DEXPECT=caught|allowed -P plant.cmake
+#         "-DLINE=#include \"../terminal/way_out.h\"" -DEXPECT=caught|allowed -P plant.cmake
 # It fails when the check's verdict is not the one expected; the check's report
 # is printed either way, for the test to read the file and include it names.
 cmake_minimum_required(VERSION 3.25)
