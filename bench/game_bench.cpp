@@ -32,7 +32,7 @@
 #include "game/game.h"
 #include "ncurses_painter.h"
 #include "support/test_device.h"
-#include "terminal/escape_codes.h"
+#include "terminal_codec/escape_codes.h"
 #include "terminal/terminal_device.h"
 
 namespace triviast {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "console/clock.h"
-#include "terminal/escape_codes.h"
+#include "terminal_codec/escape_codes.h"
 #include "terminal/terminal_capabilities.h"
 #include "terminal/way_out.h"
 

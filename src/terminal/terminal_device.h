@@ -54,8 +54,8 @@
 #include "console/device.h"
 #include "console/moment.h"
 #include "console/screen.h"
-#include "terminal/key_decoder.h"
-#include "terminal/screen_painter.h"
+#include "terminal_codec/key_decoder.h"
+#include "terminal_codec/screen_painter.h"
 #include "terminal/terminal_capabilities.h"
 
 namespace triviast {

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "terminal/escape_codes.h"
+#include "terminal_codec/escape_codes.h"
 #include "terminal/terminal_device.h"
 
 namespace triviast::way_out {

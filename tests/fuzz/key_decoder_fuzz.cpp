@@ -18,7 +18,7 @@
 
 #include "console/key.h"
 #include "console/screen.h"
-#include "terminal/key_decoder.h"
+#include "terminal_codec/key_decoder.h"
 
 namespace {
 

@@ -20,10 +20,10 @@
 #include "console/key.h"
 #include "console/screen.h"
 #include "support/test_device.h"
-#include "terminal/escape_codes.h"
-#include "terminal/key_decoder.h"
-#include "terminal/screen_painter.h"
-#include "terminal/vt_screen.h"
+#include "terminal_codec/escape_codes.h"
+#include "terminal_codec/key_decoder.h"
+#include "terminal_codec/screen_painter.h"
+#include "terminal_codec/vt_screen.h"
 
 namespace {
 

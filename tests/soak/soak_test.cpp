@@ -30,7 +30,7 @@
 #include "categories/category_table.h"
 #include "game/game.h"
 #include "support/test_device.h"
-#include "terminal/key_decoder.h"
+#include "terminal_codec/key_decoder.h"
 
 namespace triviast {
 namespace {

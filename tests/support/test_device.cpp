@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "terminal/key_decoder.h"
+#include "terminal_codec/key_decoder.h"
 
 namespace triviast {
 

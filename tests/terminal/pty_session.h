@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "terminal/vt_screen.h"
+#include "terminal_codec/vt_screen.h"
 
 namespace triviast {
 

@@ -19,7 +19,7 @@
 #include <tuple>
 
 #include "support/screen_tables.h"
-#include "terminal/key_decoder.h"
+#include "terminal_codec/key_decoder.h"
 #include "terminal/pty_session.h"
 #include "terminal/terminal_device.h"
 

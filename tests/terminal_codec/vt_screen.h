@@ -1,6 +1,6 @@
 #pragma once
 // A terminal that understands exactly what the terminal console may send (the
-// sequences of console/escape_codes.h, CR, LF, BS and printable UTF-8, wide
+// sequences of terminal_codec/escape_codes.h, CR, LF, BS and printable UTF-8, wide
 // characters taking two cells and combining marks going on the cell before) and
 // keeps the cells it shows with their colours as SGR numbers. Anything else it is sent, a
 // wrap, and a scroll while the game draws, is written down as a problem, so that a

@@ -1,4 +1,4 @@
-#include "terminal/vt_screen.h"
+#include "terminal_codec/vt_screen.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "terminal/screen_painter.h"
+#include "terminal_codec/screen_painter.h"
 
 #include <algorithm>
 #include <climits>
@@ -7,7 +7,7 @@
 #include <cwchar>
 
 #include "console/utf8.h"
-#include "terminal/escape_codes.h"
+#include "terminal_codec/escape_codes.h"
 
 namespace triviast {
 

@@ -9,8 +9,8 @@
 
 #include "support/screen_tables.h"
 #include "support/test_device.h"
-#include "terminal/terminal_device.h"
-#include "terminal/vt_screen.h"
+#include "terminal_codec/screen_painter.h"
+#include "terminal_codec/vt_screen.h"
 
 namespace triviast {
 namespace {

@@ -1,0 +1,172 @@
+# What each folder of src/ may include, for cmake/check_layers.cmake: once every
+# target is made, the folders its layer libraries (those triviast_layer names)
+# see through their links, written to layers/table.cmake in the build tree. The
+# check then runs in every build, again only when a file of src/ has changed, and
+# as the test layers.check.src.
+#
+# The links are the one table, so this stops the configure step when anything
+# else shows a layer: a layer library with an include directory other than its
+# root, or a target it links that shows a folder of src/ itself. A folder some of
+# whose sources this configuration leaves out (src/web in the Linux build,
+# src/terminal in the browser's) is left to the configuration that builds all of
+# it. The programs' entries, the sources of the executables made in src/, may
+# include anything.
+set(triviast_layer_extensions h hh hpp hxx inc ipp c cc cpp cxx)
+
+# Sets ${out} to the targets made in ${directory} and the directories below it.
+function(triviast_targets_under directory out)
+  set(directories "${directory}")
+  set(targets)
+  list(LENGTH directories left)
+  while(left GREATER 0)
+    list(POP_FRONT directories directory)
+    get_property(made DIRECTORY "${directory}" PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(below DIRECTORY "${directory}" PROPERTY SUBDIRECTORIES)
+    list(APPEND targets ${made})
+    list(APPEND directories ${below})
+    list(LENGTH directories left)
+  endwhile()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(triviast_layer_table)
+  set(src "${PROJECT_SOURCE_DIR}/src")
+  set(roots "${PROJECT_BINARY_DIR}/layers")
+
+  triviast_targets_under("${src}" targets)
+  set(built)
+  set(entries)
+  set(folders)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    get_target_property(directory ${target} SOURCE_DIR)
+    get_target_property(sources ${target} SOURCES)
+    set(files)
+    foreach(source IN LISTS sources)
+      if(NOT source MATCHES "^[$]<" AND NOT source MATCHES "-NOTFOUND$")
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${directory}" NORMALIZE)
+        list(APPEND files "${source}")
+      endif()
+    endforeach()
+    list(APPEND built ${files})
+    if(type STREQUAL "EXECUTABLE")
+      foreach(file IN LISTS files)
+        file(RELATIVE_PATH file "${src}" "${file}")
+        list(APPEND entries "${file}")
+      endforeach()
+    endif()
+    get_target_property(folder ${target} TRIVIAST_LAYER)
+    if(folder)
+      list(APPEND folders ${folder})
+      list(APPEND libraries_${folder} ${target})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+
+  set(table "# Written by the configure step (cmake/layer_table.cmake): what each folder of src/ may use.\n")
+  string(APPEND table "set(layer_source_dir [==[${src}]==])\nset(layer_roots_dir [==[${roots}]==])\n")
+  list(JOIN triviast_layer_extensions " " extensions)
+  string(APPEND table "set(layer_extensions ${extensions})\n")
+  set(checked)
+  foreach(folder IN LISTS folders)
+    # What the compiler shows a folder's libraries: the folders of every layer
+    # library they link, and of what those link on in turn (PUBLIC or INTERFACE).
+    set(uses)
+    foreach(library IN LISTS libraries_${folder})
+      foreach(property INCLUDE_DIRECTORIES INTERFACE_INCLUDE_DIRECTORIES)
+        get_target_property(shown ${library} ${property})
+        if(NOT shown STREQUAL "${roots}/${folder}")
+          message(FATAL_ERROR "layers: ${library} has the include directories ${shown}, not its root "
+                              "${roots}/${folder} alone: a layer sees others only through what it links")
+        endif()
+      endforeach()
+      get_target_property(next ${library} LINK_LIBRARIES)
+      set(seen ${library})
+      list(LENGTH next left)
+      while(left GREATER 0)
+        list(POP_FRONT next item)
+        string(REGEX REPLACE "^[$]<LINK_ONLY:.*>$" "" item "${item}")  # linked, shows nothing
+        if(TARGET "${item}")
+          get_target_property(aliased ${item} ALIASED_TARGET)
+          if(aliased)
+            set(item ${aliased})
+          endif()
+        endif()
+        if(TARGET "${item}" AND NOT item IN_LIST seen)
+          list(APPEND seen ${item})
+          get_target_property(layer ${item} TRIVIAST_LAYER)
+          get_target_property(shown ${item} INTERFACE_INCLUDE_DIRECTORIES)
+          if(layer)
+            list(APPEND uses ${layer})
+          elseif(shown)
+            foreach(directory IN LISTS shown)
+              string(FIND "${directory}/" "${src}/" in_src)
+              string(FIND "${directory}/" "${roots}/" in_roots)
+              if(in_src EQUAL 0 OR in_roots EQUAL 0)
+                message(FATAL_ERROR "layers: ${library} links ${item}, which shows ${directory}")
+              endif()
+            endforeach()
+          endif()
+          get_target_property(further ${item} INTERFACE_LINK_LIBRARIES)
+          if(further)
+            list(APPEND next ${further})
+          endif()
+        endif()
+        list(LENGTH next left)
+      endwhile()
+    endforeach()
+    list(REMOVE_DUPLICATES uses)
+    list(REMOVE_ITEM uses ${folder})
+    list(JOIN uses " " uses)
+    string(APPEND table "set(layer_uses_${folder} ${uses})\n")
+
+    set(patterns)
+    foreach(extension c cc cpp cxx)
+      list(APPEND patterns "${src}/${folder}/*.${extension}")
+    endforeach()
+    file(GLOB_RECURSE sources ${patterns})
+    list(REMOVE_ITEM sources ${built})
+    if(NOT sources)
+      list(APPEND checked ${folder})
+    endif()
+  endforeach()
+
+  # A header of src/ is compiled with the include directories of whatever includes
+  # it, the tests' too: what it finds in one that is not a layer's root is
+  # outside src/ however it is spelt.
+  triviast_targets_under("${PROJECT_SOURCE_DIR}" everything)
+  set(others)
+  foreach(target IN LISTS everything)
+    get_target_property(shown ${target} INCLUDE_DIRECTORIES)
+    foreach(directory IN LISTS shown)
+      string(FIND "${directory}/" "${roots}/" in_roots)
+      if(NOT directory MATCHES "^[$]<" AND NOT directory MATCHES "-NOTFOUND$" AND NOT in_roots EQUAL 0)
+        list(APPEND others "${directory}")
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES others)
+
+  foreach(name checked folders entries others)
+    list(JOIN ${name} " " ${name})
+  endforeach()
+  string(APPEND table "set(layer_folders ${checked})\nset(layer_rooted ${folders})\n")
+  string(APPEND table "set(layer_entries ${entries})\nset(layer_other_directories ${others})\n")
+  set(table_file "${roots}/table.cmake")
+  file(CONFIGURE OUTPUT "${table_file}" CONTENT "${table}" @ONLY)
+
+  set(patterns)
+  foreach(extension IN LISTS triviast_layer_extensions)
+    list(APPEND patterns "${src}/*.${extension}")
+  endforeach()
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${patterns})
+  set(script "${PROJECT_SOURCE_DIR}/cmake/check_layers.cmake")
+  add_custom_command(OUTPUT "${roots}/checked"
+    COMMAND "${CMAKE_COMMAND}" "-DLAYERS=${table_file}" -P "${script}"
+    COMMAND "${CMAKE_COMMAND}" -E touch "${roots}/checked"
+    DEPENDS ${files} "${table_file}" "${script}"
+    COMMENT "Checking that every include under src/ goes down a layer"
+    VERBATIM)
+  add_custom_target(triviast_layers ALL DEPENDS "${roots}/checked")
+endfunction()
+cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL triviast_layer_table)
