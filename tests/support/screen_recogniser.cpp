@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -52,7 +53,9 @@ struct ShownCell {
     char32_t character = U' ';
     std::array<char32_t, marksPerCell> marks{};
     friend bool operator==(const ShownCell&, const ShownCell&) = default;
-    friend auto operator<=>(const ShownCell&, const ShownCell&) = default;
+    friend bool operator<(const ShownCell& a, const ShownCell& b) {
+        return std::tie(a.character, a.marks) < std::tie(b.character, b.marks);
+    }
     [[nodiscard]] bool on(const Cell& cell) const {
         if (cell.character != character) return false;
         for (std::size_t i = 0; i < marksPerCell; ++i)
