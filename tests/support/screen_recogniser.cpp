@@ -345,13 +345,19 @@ const std::string& ShownScreen::value(std::string_view key) const {
 }
 
 ShownScreen readScreen(const Screen& screen) {
+    // Each word gathered in a register and without a branch: blank and written
+    // cells alternate all over a screen, and a branch on each would be
+    // mispredicted as often as not.
     Cells blanks;
-    // No branch: blank and written cells alternate all over a screen, and a branch
-    // on each would be mispredicted as often as not.
-    for (std::size_t i = 0; i < cellCount; ++i) {
-        const Cell& cell = screen.cells[i];
-        const bool blank = (cell.character == U' ') & (cell.marks[0] == 0);
-        blanks.words[i / 64] |= std::uint64_t{blank} << (i % 64);
+    for (std::size_t word = 0; word < blanks.words.size(); ++word) {
+        std::uint64_t bits = 0;
+        const std::size_t first = word * 64;
+        for (std::size_t bit = 0; bit < 64 && first + bit < cellCount; ++bit) {
+            const Cell& cell = screen.cells[first + bit];
+            const bool blank = (cell.character == U' ') & (cell.marks[0] == 0);
+            bits |= std::uint64_t{blank} << bit;
+        }
+        blanks.words[word] = bits;
     }
     ShownScreen found;
     ShownScreen candidate;
