@@ -20,6 +20,9 @@
 namespace triviast {
 namespace {
 
+using Texts = std::map<std::string, std::string, std::less<>>;
+using Flags = std::set<std::string, std::less<>>;
+
 struct DrawnCase {
     const char* what;
     const char* file;
@@ -28,8 +31,7 @@ struct DrawnCase {
 };
 
 // Colours do not count in recognising a screen: every letter a file may name.
-ScreenValues given(std::map<std::string, std::string, std::less<>> text,
-                   std::set<std::string, std::less<>> flags = {}) {
+ScreenValues given(Texts text, Flags flags = {}) {
     ScreenValues values;
     values.text = std::move(text);
     values.flags = std::move(flags);
@@ -37,8 +39,7 @@ ScreenValues given(std::map<std::string, std::string, std::less<>> text,
     return values;
 }
 
-ScreenValues boardValues(std::set<std::string, std::less<>> flags,
-                         std::map<std::string, std::string, std::less<>> more) {
+ScreenValues boardValues(Flags flags, Texts more) {
     ScreenValues values = playerValues(3, "Cy Young", 145);
     addBox(values, 1, "capitals", 25);
     addBox(values, 2, "dates", 5);
@@ -49,22 +50,18 @@ ScreenValues boardValues(std::set<std::string, std::less<>> flags,
     return values;
 }
 
-ScreenValues questionValues(std::set<std::string, std::less<>> flags,
-                            std::map<std::string, std::string, std::less<>> more) {
+ScreenValues questionValues(Flags flags, Texts more) {
     ScreenValues values = sampleQuestionValues(40);
     values.text.insert(more.begin(), more.end());
     values.flags = std::move(flags);
     return values;
 }
 
-const std::map<std::string, std::string, std::less<>> explanations{
-    {"explain1", "COLUMBUS IS THE CAPITAL OF OHIO."},
-    {"explain2", "CLEVELAND IS A CITY IN OHIO."},
-    {"explain3", "CINCINNATI IS A CITY IN OHIO."}};
+const Texts explanations{{"explain1", "COLUMBUS IS THE CAPITAL OF OHIO."},
+                         {"explain2", "CLEVELAND IS A CITY IN OHIO."},
+                         {"explain3", "CINCINNATI IS A CITY IN OHIO."}};
 
-std::map<std::string, std::string, std::less<>> with(
-    std::map<std::string, std::string, std::less<>> a,
-    const std::map<std::string, std::string, std::less<>>& b) {
+Texts with(Texts a, const Texts& b) {
     a.insert(b.begin(), b.end());
     return a;
 }
@@ -159,7 +156,7 @@ TEST(ScreenRecogniser, ReadsEachScreenOfTheFilesBackAsItsOwnWithItsValues) {
         for (const char* flag : {"refused", "right", "wrong", "tie"})
             EXPECT_EQ(shown.flags.contains(flag), drawn.values.flags.contains(flag)) << flag;
         // Every value the file needs, a value that ends its piece without its trailing blanks.
-        std::map<std::string, std::string, std::less<>> wanted;
+        Texts wanted;
         for (const auto& [key, value] : drawn.values.text) wanted[key] = withoutTrailingBlanks(value);
         EXPECT_EQ(shown.values, wanted);
     }
@@ -186,8 +183,8 @@ TEST(ScreenRecogniser, AScreenChangedInOnePlaceIsNoneOfTheFiles) {
         {"a mark between two players' lines", "summary", summary, 15, 11, "x"},
         {"something under the standings", "final", one, 1, 22, "x"},
         {"a question's choice letter changed", "question", questionValues({}, {}), 13, 11, "D"},
-        {"the title moved", "count", given({}), 14, 1, "MARBLELEAF"},
-        {"the notice's postscript changed", "notice", given({}), 5, 17, "p.s."},
+        {"a mark before the title", "count", given({}), 1, 1, "x"},
+        {"the notice's postscript changed", "notice", given({}), 5, 17, "#"},
     };
     for (const ChangedCase& changed : cases) {
         SCOPED_TRACE(changed.what);
