@@ -393,11 +393,13 @@ class Player:
         self.choose_sound(sound)
 
     def choose_players(self, names):
+        """names: each as typed, or (typed, shown) for one the screen cuts."""
         self.expect(count_screen(), "the player count")
         self.term.type(str(len(names)))
         self.names = {}
         for p, name in enumerate(names, 1):
-            self.enter_name(p, name)
+            typed, shown = name if isinstance(name, tuple) else (name, None)
+            self.enter_name(p, typed, shown)
         self.scores = {p: 0 for p in self.names}
 
     def enter_name(self, player, name, shown=None):
@@ -450,17 +452,27 @@ class Player:
             raise AssertionError("first explanation %r, expected %r" % (shown[0], explanation))
         return screen
 
-    def turn(self, player, round_number, box=None, answer_right=True, lower_case=False, go_on=" "):
+    def turn(self, player, round_number, box=None, answer_right=True, lower_case=False, go_on=" ",
+             refused_box=None, refused_answer=None):
         """One turn: pick a box (by default the one of the highest value), answer
         right or wrong, read the verdict, go on with the key go_on (a character,
-        or a function that sends a key). Returns the three boxes offered."""
+        or a function that sends a key). refused_box, a key the turn screen
+        refuses, and refused_answer, (typed, shown) for the question, are typed
+        first. Returns the three boxes offered."""
         self.turn_count += 1
         boxes = self.board(player, round_number)
+        if refused_box is not None:
+            self.term.type(refused_box)
+            self.board(player, round_number, rejected=refused_box)
         if box is None:
             box = max(range(1, 4), key=lambda b: boxes[b - 1][1])
         points = boxes[box - 1][1]
         self.term.type(str(box))
         question = self.question(player, points)
+        if refused_answer is not None:
+            typed, shown = refused_answer
+            self.term.type(typed)
+            self.question(player, points, rejected=shown)
         right, explanation = self.key.answer(question)
         given = right if answer_right else "ABC"[("ABC".index(right) + 1 + self.turn_count % 2) % 3]
         self.term.type(given.lower() if lower_case else given)
@@ -471,17 +483,19 @@ class Player:
             self.term.type(go_on)
         return boxes
 
-    def play_game(self, answer_right=lambda round_number, player: True, between_turns=None):
+    def play_game(self, answer_right=lambda round_number, player: True, between_turns=None, turns=None):
         """Ten rounds, the round summaries and the final standings, up to the
         play-again question. Every round offers the same three values to every
-        player, reordered per turn."""
+        player, reordered per turn. turns: {(round, player): more arguments of
+        that turn}."""
         for round_number in range(1, 11):
             values = None
             for player in sorted(self.names):
                 if between_turns is not None:
                     between_turns(self, round_number, player)
                 boxes = self.turn(player, round_number, answer_right=answer_right(round_number, player),
-                                  lower_case=(round_number + player) % 4 == 0)
+                                  lower_case=(round_number + player) % 4 == 0,
+                                  **(turns or {}).get((round_number, player), {}))
                 points = sorted(p for _, p in boxes)
                 if values is None:
                     values = points

@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <cwchar>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "support/screen_tables.h"
@@ -17,103 +15,13 @@ namespace {
 
 constexpr std::string_view hexDigits = "0123456789ABCDEF";
 
-std::vector<std::string> split(std::string_view line, char at) {
-    std::vector<std::string> fields;
-    for (std::size_t from = 0;;) {
-        const std::size_t to = line.find(at, from);
-        fields.emplace_back(line.substr(from, to == std::string_view::npos ? line.size() - from : to - from));
-        if (to == std::string_view::npos) return fields;
-        from = to + 1;
-    }
-}
-
-struct PieceLine {
-    std::vector<std::string> flags;
-    int row;
-    int column;
-    char colour;
-    std::string text;
-    std::string where;
-};
-
-void readPieces(std::string_view name, const std::vector<std::string>& outer,
-                std::vector<PieceLine>& pieces) {
-    const std::string fileName = std::string(name) + ".screen";
-    std::vector<std::string> flags = outer;
-    for (const auto& [number, line] : screenFileLines(fileName)) {
-        const std::string where = fileName + ":" + std::to_string(number);
-        if (line.starts_with("include ")) {
-            readPieces(line.substr(8), flags, pieces);
-        } else if (line.front() == '[') {
-            flags = outer;
-            for (std::string& flag : split(line.substr(1, line.find(']') - 1), ','))
-                if (!flag.empty()) flags.push_back(std::move(flag));
-        } else {
-            const std::size_t bar = line.find('|');
-            const std::vector<std::string> head = split(line.substr(0, bar), ' ');
-            std::vector<std::string> fields;
-            for (const std::string& field : head)
-                if (!field.empty()) fields.push_back(field);
-            if (bar == std::string::npos || fields.size() != 3 || fields[2].size() != 1)
-                throw std::runtime_error(where + ": not ROW COLUMN COLOUR|TEXT");
-            std::string text = line.substr(bar + 1);
-            text.erase(text.find_last_not_of(' ') + 1);
-            pieces.push_back({flags, std::stoi(fields[0]), std::stoi(fields[1]), fields[2][0], text, where});
-        }
-    }
-}
-
-bool placedWith(const std::vector<std::string>& wanted, const ScreenValues& values) {
-    for (const std::string& flag : wanted) {
-        const bool negated = flag.front() == '!';
-        const bool set = values.flags.contains(std::string_view(flag).substr(negated ? 1 : 0));
-        if (set == negated) return false;
-    }
-    return true;
-}
-
-// The cells UTF-8 text takes on a terminal, by the C library's widths for the
-// locale: a wide character in two (the second empty, as the screen's text has
-// nothing there), a combining mark on the cell of the character before it.
-std::vector<std::string> cellsOf(std::string_view text) {
-    std::vector<std::string> out;
-    for (std::size_t at = 0; at < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[at]);
-        const std::size_t length = lead < 0x80U ? 1 : lead < 0xE0U ? 2 : lead < 0xF0U ? 3 : 4;
-        if (at + length > text.size()) throw std::runtime_error("cut UTF-8 in a screen's text");
-        char32_t c = length == 1 ? lead : lead & (0x7FU >> length);
-        for (std::size_t i = 1; i < length; ++i)
-            c = (c << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3FU);
-        const std::string character(text.substr(at, length));
-        at += length;
-        switch (::wcwidth(static_cast<wchar_t>(c))) {
-            case 0:
-                if (out.empty()) throw std::runtime_error("a mark with no character before it: " + character);
-                out.back() += character;
-                break;
-            case 1:
-                out.push_back(character);
-                break;
-            case 2:
-                out.push_back(character);
-                out.emplace_back();
-                break;
-            default:
-                throw std::runtime_error("a character a terminal cannot show: " + character);
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 GoldenScreen::GoldenScreen(std::string_view name, const ScreenValues& values) {
     for (auto& row : cells_) row.fill(" ");
     for (auto& row : colours_) row.fill(' ');
-    std::vector<PieceLine> pieces;
-    readPieces(name, {}, pieces);
-    for (const PieceLine& piece : pieces) {
-        if (!placedWith(piece.flags, values)) continue;
+    for (const ScreenPiece& piece : screenPieces(name)) {
+        if (!placedWith(piece.flags, values.flags)) continue;
         char colour = piece.colour;
         if (hexDigits.find(colour) == std::string_view::npos) {
             const auto given = values.colours.find(colour);
@@ -122,31 +30,25 @@ GoldenScreen::GoldenScreen(std::string_view name, const ScreenValues& values) {
             colour = hexDigits[static_cast<std::size_t>(given->second & 0x0F)];
         }
         int column = piece.column;
-        std::string_view text = piece.text;
-        while (!text.empty()) {
-            const std::size_t open = text.find('{');
-            const std::string_view literal = text.substr(0, open);
-            place(piece.row, column, colour, literal);
-            column += static_cast<int>(cellsOf(literal).size());
-            if (open == std::string_view::npos) break;
-            const std::size_t close = text.find('}', open);
-            const std::string_view key = text.substr(open + 1, close - open - 1);
-            if (key == "cursor") {
+        for (const TextPart& part : textParts(piece.text)) {
+            if (!part.isKey) {
+                place(piece.row, column, colour, part.text);
+                column += static_cast<int>(terminalCells(part.text).size());
+            } else if (part.text == "cursor") {
                 cursor_ = {column, piece.row};
             } else {
-                const auto given = values.text.find(key);
+                const auto given = values.text.find(part.text);
                 if (given == values.text.end())
-                    throw std::runtime_error(piece.where + ": no value given for {" + std::string(key) + "}");
+                    throw std::runtime_error(piece.where + ": no value given for {" + part.text + "}");
                 place(piece.row, column, colour, given->second);
-                column += static_cast<int>(cellsOf(given->second).size());
+                column += static_cast<int>(terminalCells(given->second).size());
             }
-            text.remove_prefix(close + 1);
         }
     }
 }
 
 void GoldenScreen::place(int row, int column, char colour, std::string_view text) {
-    for (const std::string& cell : cellsOf(text)) {
+    for (const std::string& cell : terminalCells(text)) {
         if (column >= 1 && column <= screenColumns) {
             const auto r = static_cast<std::size_t>(row - 1);
             const auto c = static_cast<std::size_t>(column - 1);

@@ -1,8 +1,8 @@
 #pragma once
-// A player for whole runs: it recognises each screen by its texts, answers it as
-// told, and keeps the scores a player would keep from what the screens say. With a
-// game state to look at, it can also answer right or wrong on purpose and note the
-// deck as each turn screen waits.
+// A player for whole runs: it recognises each screen by the screens' files
+// (support/screen_recogniser.h), answers it as told, and keeps the scores a player
+// would keep from what the screens say. With a game state to look at, it can also
+// answer right or wrong on purpose and note the deck as each turn screen waits.
 
 #include <array>
 #include <cstddef>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/game_state.h"
+#include "support/screen_recogniser.h"
 #include "watched_console.h"
 
 namespace triviast {
@@ -42,7 +43,7 @@ public:
     explicit ScriptedPlayer(std::vector<GamePlan> plans, const GameState* state = nullptr)
         : plans_(std::move(plans)), state_(state) {}
 
-    Key next(const Screen& shown) override;
+    Key next(const Screen& screen) override;
 
     std::vector<std::string> flow;      // one entry per screen, in order
     std::vector<TurnSeen> turns;        // with a state only
@@ -55,7 +56,7 @@ public:
 private:
     [[nodiscard]] const GamePlan& plan() const { return plans_.at(static_cast<std::size_t>(game_ - 1)); }
     Key answerKey();
-    void checkFinalStandings(const Screen& shown);
+    void checkFinalStandings(const ShownScreen& shown);
 
     std::vector<GamePlan> plans_;
     const GameState* state_;

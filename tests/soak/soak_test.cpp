@@ -1,6 +1,8 @@
 // Thousands of complete games on the test console, played with random keys of
 // which many are garbage (stray bytes, broken UTF-8, escape sequences, pastes).
 // At every key the game waits for, the state and the screen are checked:
+//   - the screen is one that tests/screens draws, and the names, scores and
+//     verdicts checked below are read from it by its file;
 //   - scores are multiples of 5 within 0..250, and grow by the box's points on a
 //     right answer only;
 //   - offered numbers lie in 1..400, are unasked, and carry their block's code;
@@ -29,6 +31,7 @@
 
 #include "categories/category_table.h"
 #include "game/game.h"
+#include "support/screen_recogniser.h"
 #include "support/test_device.h"
 #include "terminal_codec/key_decoder.h"
 
@@ -47,50 +50,6 @@ constexpr int turnsBetweenRefills = 398;
 class SoakFailure : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
-
-enum class Seen {
-    Intro,
-    Count,
-    Name,
-    Sound,
-    Board,
-    Question,
-    Verdict,
-    Summary,
-    Final,
-    Again,
-    Same,
-    Closing,
-    Unknown
-};
-
-// Whether text stands anywhere on a row; the game's own texts are ASCII.
-bool contains(const Screen& screen, int row, std::string_view text) {
-    for (int column = 1; column + static_cast<int>(text.size()) - 1 <= screenColumns; ++column) {
-        bool here = true;
-        for (std::size_t i = 0; i < text.size() && here; ++i)
-            here = screen.at(column + static_cast<int>(i), row).character == static_cast<char32_t>(text[i]);
-        if (here) return true;
-    }
-    return false;
-}
-
-Seen identify(const Screen& screen) {
-    if (contains(screen, 20, "Press any key to continue.")) return Seen::Intro;
-    if (contains(screen, 10, "HOW MANY PLAYERS OR TEAMS")) return Seen::Count;
-    if (contains(screen, 10, "TYPE THE NAME OF PLAYER ")) return Seen::Name;
-    if (contains(screen, 10, "DO YOU WANT THE GAME TO MAKE ANY SOUND?")) return Seen::Sound;
-    if (contains(screen, 8, "*    CATEGORY 1    *")) return Seen::Board;
-    if (contains(screen, 22, "PRESS ANY KEY TO CONTINUE.") && contains(screen, 7, "Q: "))
-        return Seen::Verdict;
-    if (contains(screen, 7, "Q: ")) return Seen::Question;
-    if (contains(screen, 7, "AT THE END OF ROUND ")) return Seen::Summary;
-    if (contains(screen, 20, "PRESS ANY KEY TO CONTINUE.")) return Seen::Final;
-    if (contains(screen, 10, "DO YOU WISH TO PLAY ANOTHER GAME?")) return Seen::Again;
-    if (contains(screen, 10, "DO YOU WISH TO HAVE THE SAME PLAYERS")) return Seen::Same;
-    if (contains(screen, 17, "P.S.  Please give copies of this game")) return Seen::Closing;
-    return Seen::Unknown;
-}
 
 // Bytes a player should not type, as a terminal would send them: arrows, function
 // keys, a lone Esc, Alt with a key, paste markers, a sequence cut short; other
@@ -115,7 +74,7 @@ class KeySource {
 public:
     explicit KeySource(std::uint64_t seed) : random_(seed * 0x9E3779B97F4A7C15ULL + 7) {}
 
-    Key next(Seen screen, bool wantAnotherGame) {
+    Key next(ScreenName screen, bool wantAnotherGame) {
         for (;;) {
             if (queue_.empty()) {
                 if (chance(0.3)) {
@@ -130,7 +89,7 @@ public:
             const bool decides = key.hasCharacter() && std::u32string_view(U"yYnN").find(key.character) !=
                                                            std::u32string_view::npos;
             const bool wantsMore = key.character == U'y' || key.character == U'Y';
-            if (screen != Seen::Again || !decides || wantsMore == wantAnotherGame) return key;
+            if (screen != ScreenName::Again || !decides || wantsMore == wantAnotherGame) return key;
         }
     }
 
@@ -175,25 +134,25 @@ private:
         type(bytes);
     }
 
-    void typeUseful(Seen screen, bool wantAnotherGame) {
+    void typeUseful(ScreenName screen, bool wantAnotherGame) {
         switch (screen) {
-            case Seen::Count:
+            case ScreenName::Count:
                 type(std::string(1, pick("1234")));
                 return;
-            case Seen::Sound:
-            case Seen::Same:
+            case ScreenName::Sound:
+            case ScreenName::Same:
                 type(std::string(1, pick("yYnN")));
                 return;
-            case Seen::Board:
+            case ScreenName::Board:
                 type(std::string(1, pick("123")));
                 return;
-            case Seen::Question:
+            case ScreenName::Question:
                 type(std::string(1, pick("aAbBcC")));
                 return;
-            case Seen::Again:
+            case ScreenName::Again:
                 type(std::string(1, wantAnotherGame ? pick("yY") : pick("nN")));
                 return;
-            case Seen::Name:
+            case ScreenName::Name:
                 if (chance(0.1))
                     type("\r");
                 else if (chance(0.1))
@@ -267,16 +226,17 @@ private:
     Key onKeyRead() {
         ++keysRead;
         const Screen& screen = console_.screen();
-        const Seen seen = identify(screen);
-        check(seen != Seen::Unknown && seen != Seen::Closing, "a screen the player does not know");
+        const ShownScreen shown = readScreen(screen);
+        const ScreenName seen = shown.name;
+        check(seen != ScreenName::Unknown && seen != ScreenName::Notice, "a screen the player does not know");
         checkScreen(screen);
         if (watchState_)
-            checkState(seen);
+            checkState(shown);
         else
-            checkShownScore(seen);
+            checkShownScore(shown);
         const bool firstRead = seen != previous_;
         previous_ = seen;
-        if (seen == Seen::Final && firstRead) ++games;
+        if (seen == ScreenName::Final && firstRead) ++games;
         const Key key = keys_.next(seen, games < gamesPerRun);
         if (watchState_) noteKey(seen, key);
         return key;
@@ -304,15 +264,15 @@ private:
     }
 
     // Without the state: the score the turn and question screens show.
-    void checkShownScore(Seen seen) const {
-        if (seen != Seen::Board && seen != Seen::Question && seen != Seen::Verdict) return;
-        const std::string row = trimmedRow(console_.screen(), 3);
-        const auto at = row.rfind("SCORE : ");
-        check(at != std::string::npos, "no score shown");
-        checkScore(std::stoi(row.substr(at + 8)));
+    void checkShownScore(const ShownScreen& shown) const {
+        if (shown.name != ScreenName::Board && shown.name != ScreenName::Question &&
+            shown.name != ScreenName::Verdict)
+            return;
+        check(shown.has("score"), "no score shown");
+        checkScore(std::stoi(shown.value("score")));
     }
 
-    void checkState(Seen seen) {
+    void checkState(const ShownScreen& shown) {
         for (int p = 1; p <= state_.playerCount; ++p) {
             checkScore(state_.scores[p]);
             check(state_.playerNames[p].length() <= static_cast<std::size_t>(nameWidth), "a name too long");
@@ -320,24 +280,24 @@ private:
         check(state_.soundSetting == 'N' || state_.soundSetting == 'Y' ||
                   (state_.soundSetting >= '2' && state_.soundSetting <= '8'),
               "a sound setting outside the jingle cycle");
-        switch (seen) {
-            case Seen::Board:
+        switch (shown.name) {
+            case ScreenName::Board:
                 checkBoard();
                 break;
-            case Seen::Question:
+            case ScreenName::Question:
                 checkQuestion();
                 break;
-            case Seen::Verdict:
-                checkVerdict();
+            case ScreenName::Verdict:
+                checkVerdict(shown);
                 break;
-            case Seen::Summary:
+            case ScreenName::Summary:
                 check(state_.playerCount > 1 && state_.roundNumber >= 1 && state_.roundNumber <= 9,
                       "a round summary with one player or after round 10");
-                checkPlayerLines(false);
+                checkPlayerLines(shown, false);
                 break;
-            case Seen::Final:
+            case ScreenName::Final:
                 check(state_.roundNumber == roundsPerGame, "the final standings before round 10");
-                checkPlayerLines(true);
+                checkPlayerLines(shown, true);
                 break;
             default:
                 break;
@@ -345,7 +305,7 @@ private:
     }
 
     void checkBoard() {
-        if (previous_ == Seen::Board) return;  // a refused key: the same turn
+        if (previous_ == ScreenName::Board) return;  // a refused key: the same turn
         ++turns;
         const int sinceRefill = turns % turnsBetweenRefills;
         const int expectedCounter = sinceRefill == 0 ? firstTurnCount : sinceRefill + firstTurnCount;
@@ -377,7 +337,7 @@ private:
     }
 
     void checkQuestion() {
-        if (previous_ == Seen::Question) return;
+        if (previous_ == ScreenName::Question) return;
         check(pickedBox_ >= 1, "a question without a pick");
         check(state_.chosenQuestion == state_.offer.numbers[pickedBox_] &&
                   state_.chosenPoints == state_.offer.points[pickedBox_],
@@ -409,50 +369,47 @@ private:
         scoreBefore_ = state_.scores[state_.currentPlayer];
     }
 
-    void checkVerdict() {
-        if (previous_ == Seen::Verdict) return;
-        const std::string row15 = trimmedRow(console_.screen(), 15);
+    void checkVerdict(const ShownScreen& shown) {
+        if (previous_ == ScreenName::Verdict) return;
         const int score = state_.scores[state_.currentPlayer];
+        const std::string given(1, answer_);
         if (answer_ == state_.question.answerLetter) {
             ++rightAnswers;
-            check(row15 == std::string(9, ' ') + "YES, ANSWER " + answer_ + " IS CORRECT.",
+            check(shown.flags.contains("right") && shown.value("given") == given,
                   "verdict on a right answer");
             check(score == scoreBefore_ + state_.chosenPoints,
                   "a right answer that did not add the box's points");
         } else {
-            check(row15 == std::string(9, ' ') + "NO, " + answer_ + " IS INCORRECT.  " +
-                               state_.question.answerLetter + " IS CORRECT.",
+            check(shown.flags.contains("wrong") && shown.value("given") == given &&
+                      shown.value("right") == std::string(1, state_.question.answerLetter),
                   "verdict on a wrong answer");
             check(score == scoreBefore_, "a wrong answer that changed the score");
         }
         mix(static_cast<std::uint64_t>(score));
     }
 
-    // The summary and the final standings show every player's name and score.
-    void checkPlayerLines(bool final) const {
+    // The summary and the final standings show every player's name and score,
+    // the standings its title too.
+    void checkPlayerLines(const ShownScreen& shown, bool final) const {
         for (int p = 1; p <= state_.playerCount; ++p) {
             const std::string name(state_.playerNames[p].view());
             const int score = state_.scores[p];
-            const std::string line =
-                final ? name + ", WITH " + numberText(score) + " POINTS YOU ARE " +
-                            std::string(rankTitle(score)) + "!"
-                      : std::string(14, ' ') + name + " HAS " + numberText(score) + " POINTS.";
             if (rankTitle(score).empty()) fail("no title for " + numberText(score));
             bool found = false;
-            for (int row = 7; row <= 17 && !found; ++row) {
-                std::string shown = console_.screen().rowText(row);
-                while (!shown.empty() && shown.back() == ' ') shown.pop_back();
-                std::string wanted = line;
-                while (!wanted.empty() && wanted.back() == ' ') wanted.pop_back();
-                found = shown == wanted;
+            for (int entry = 1; entry <= maxPlayers && !found; ++entry) {
+                const std::string n = numberText(entry);
+                found = shown.has("name" + n) && shown.value("name" + n) == name &&
+                        shown.value("score" + n) == numberText(score) &&
+                        (!final || shown.value("title" + n) == rankTitle(score));
             }
-            if (!found) fail("no line for player " + numberText(p) + ": " + line);
+            if (!found)
+                fail("no line for player " + numberText(p) + ": " + name + " with " + numberText(score));
         }
     }
 
     // What the key read is about to do, for the checks of the next screen.
-    void noteKey(Seen seen, const Key& key) {
-        if (seen == Seen::Board) {
+    void noteKey(ScreenName seen, const Key& key) {
+        if (seen == ScreenName::Board) {
             pickedBox_ = 0;
             if (key.hasCharacter() && key.character >= U'1' && key.character <= U'3') {
                 pickedBox_ = static_cast<int>(key.character - U'0');
@@ -460,12 +417,13 @@ private:
                 clockAtPick_ = clock_;
             }
         }
-        if (seen == Seen::Question && key.hasCharacter())
+        if (seen == ScreenName::Question && key.hasCharacter())
             answer_ = static_cast<char>(upperCaseKey(key).character);
     }
 
     void checkClosing() const {
-        check(identify(console_.screen()) == Seen::Closing, "the run did not end on the closing notice");
+        check(recognise(console_.screen()) == ScreenName::Notice,
+              "the run did not end on the closing notice");
         check(games >= 1, "no game finished");
     }
 
@@ -475,7 +433,7 @@ private:
     std::uint64_t clock_;
     Console console_{*this};
     GameState state_;
-    Seen previous_ = Seen::Unknown;
+    ScreenName previous_ = ScreenName::Unknown;
     std::array<int, 3> roundValues_{};
     int pickedBox_ = 0;
     std::optional<RandomNumbers> randomAtPick_;
