@@ -31,6 +31,7 @@
 
 #include "game/game.h"
 #include "ncurses_painter.h"
+#include "support/screen_recogniser.h"
 #include "support/test_device.h"
 #include "terminal_codec/escape_codes.h"
 #include "terminal/terminal_device.h"
@@ -82,28 +83,14 @@ BENCHMARK(BM_FourPlayerGame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // -- bytes per kind of screen -------------------------------------------------
 
-bool contains(const Screen& screen, int row, std::string_view text) {
-    return screen.rowText(row).find(text) != std::string::npos;
-}
-
+// The kind of a screen, from tests/screens: its name, and "-refused" when it
+// shows a refused key.
 std::string kindOf(const Screen& screen) {
-    if (contains(screen, 20, "Press any key to continue.")) return "intro";
-    if (contains(screen, 10, "HOW MANY PLAYERS"))
-        return contains(screen, 12, "IS INVALID.") ? "count-refused" : "count";
-    if (contains(screen, 10, "TYPE THE NAME OF PLAYER ")) return "name";
-    if (contains(screen, 10, "MAKE ANY SOUND?"))
-        return contains(screen, 12, "IS INVALID.") ? "sound-refused" : "sound";
-    if (contains(screen, 8, "CATEGORY 1"))
-        return contains(screen, 22, "IS INVALID.") ? "board-refused" : "board";
-    if (contains(screen, 22, "PRESS ANY KEY TO CONTINUE.")) return "verdict";
-    if (contains(screen, 7, "Q: "))
-        return contains(screen, 22, "IS INVALID.") ? "question-refused" : "question";
-    if (contains(screen, 7, "AT THE END OF ROUND")) return "summary";
-    if (contains(screen, 20, "PRESS ANY KEY TO CONTINUE.")) return "final";
-    if (contains(screen, 10, "PLAY ANOTHER GAME?"))
-        return contains(screen, 12, "IS INVALID.") ? "again-refused" : "again";
-    if (contains(screen, 17, "P.S.")) return "closing";
-    return "other";
+    const ShownScreen shown = readScreen(screen);
+    if (shown.name == ScreenName::Unknown) return "other";
+    std::string kind(screenNameText(shown.name));
+    if (shown.flags.contains("refused")) kind += "-refused";
+    return kind;
 }
 
 // The least a painter could send to turn what the terminal shows (`from`; null for
