@@ -42,9 +42,12 @@ for (const byte of wasm) {
   text += escaped.has(code) ? "\\x" + code.toString(16).padStart(2, "0") : String.fromCharCode(code);
 }
 
-// Each script is compressed as a whole, and only its local names are shortened:
-// the page's script, Emscripten's and page.js share globals (Module, triviast,
-// HEAPU32, Asyncify) that must keep their names.
+// Each script is compressed as a whole, its local names shortened and what
+// nothing calls dropped. The two share only Module (the page's script sets its
+// options) and triviast (the page's, which page.js calls from inside
+// Emscripten's): the page's own script keeps its top-level names, and
+// Emscripten's runs in a function of its own, handed Module, so that all its
+// names are local and shortened.
 async function compressed(source, where) {
   const result = await minify(source, { compress: { passes: 2 }, mangle: true });
   // It goes into the page as it is, so it must not be able to end the script
@@ -83,7 +86,7 @@ async function main() {
     `Module.wasmBinary=function(t){` +
     `for(var b=new Uint8Array(t.length),i=0;i<t.length;++i)b[i]=t.charCodeAt(i)-${shift}&255;` +
     `return b}("${text}");`;
-  const glue = await compressed(script, scriptPath);
+  const glue = await compressed(`(function(Module){${script}\n})(Module);`, scriptPath);
   fs.writeFileSync(sitePath, site.replace(tag, () => `<script>${loader}${glue}</script>`));
 }
 
