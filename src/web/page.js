@@ -1,7 +1,7 @@
 // The page's side of the web device (web_device.cpp): the calls the program makes
-// into the page. Everything they do is in the page's own script (shell.html), as
-// `triviast`; here they only move data across and, for a key and a wait, hand the
-// program's control back to the browser until it is due (Asyncify).
+// into the page. Everything they do is in the page's own scripts, as `triviast`
+// (page/triviast.js); here they only move data across and, for a key and a wait,
+// hand the program's control back to the browser until it is due (Asyncify).
 mergeInto(LibraryManager.library, {
   triviast_present: function (cells, cursorColumn, cursorRow) {
     triviast.present(HEAPU32.subarray(cells >> 2, (cells >> 2) + 80 * 25 * 3), cursorColumn, cursorRow);

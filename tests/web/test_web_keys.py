@@ -1,7 +1,8 @@
 """Keys count only for what the player has seen: keys typed while a jingle or the
-fanfare plays are dropped, so are the browser's own keys (function keys, Ctrl,
-Alt and Meta combinations) everywhere, and a paste of any length types what the
-screen takes and keeps its final line end."""
+fanfare plays are dropped, by the program (the page hands it every key, with when
+it came), so are the browser's own keys (function keys, Ctrl, Alt and Meta
+combinations) everywhere, and a paste of any length types what the screen takes
+and keeps its final line end."""
 
 import os
 import sys
@@ -13,7 +14,15 @@ import page_test  # noqa: E402
 from test_web_bad_input import PASTE  # noqa: E402
 
 
+# From then on, window.__handed counts the keys the page hands to the program.
+COUNT_HANDED = ("window.__handed = 0; (function (nextKey) { triviast.nextKey = function (wakeUp) {"
+                " nextKey(function (code) { ++window.__handed; wakeUp(code); }); }; })(triviast.nextKey)")
+
+
 class KeysSeen(page_test.PageTest):
+    def handed(self):
+        return self.page.evaluate("window.__handed")
+
     def wait_for_prompt(self, row, deadline=40):
         """Waits for the prompt that follows a jingle, reading only that row."""
         end = time.monotonic() + deadline
@@ -28,8 +37,9 @@ class KeysSeen(page_test.PageTest):
         time.sleep(0.5)
         self.player.expect(expected, what + ", half a second later")
 
-    def test_keys_typed_during_a_jingle_are_dropped(self):
+    def test_keys_typed_during_a_jingle_are_dropped_by_the_program(self):
         player = self.start(page_test.served_url())
+        self.page.evaluate(COUNT_HANDED)
         player.setup(["Ann"], sound="y")
         # One key 0.5 s into the jingle would end the verdict before its prompt
         # shows; Space then 2 would also pick box 2 of a turn screen never seen.
@@ -40,20 +50,24 @@ class KeysSeen(page_test.PageTest):
             right, explanation = self.key.answer(question)
             self.page.type(right)
             time.sleep(0.5)
+            handed = self.handed()
             self.page.keys(*typed)
             self.wait_for_prompt(22)
             shown = player.verdict(1, boxes[0][1], question, right, right, explanation)
             verdict = game.verdict_screen(1, "Ann", player.scores[1], boxes[0][1], question, right, right,
                                           [shown.text(10, 17 + i, 71).rstrip() for i in range(3)])
             self.still(verdict, "the verdict after %r typed during its jingle" % typed)
+            self.assertEqual(self.handed() - handed, len(typed),
+                             "keys of %r typed during the jingle that the page handed to the program" % typed)
             self.page.type(" ")
         boxes = player.board(1, 4)
         self.still(game.board_screen(1, "Ann", player.scores[1], 4, boxes),
                    "the turn screen of round 4 waiting for its own key")
         self.assertNoPageErrors()
 
-    def test_a_key_during_the_fanfare_is_dropped(self):
+    def test_a_key_during_the_fanfare_is_dropped_by_the_program(self):
         player = self.start(page_test.served_url())
+        self.page.evaluate(COUNT_HANDED)
         player.setup(["Ann"], sound="y")
         for round_number in range(1, 11):
             player.turn(1, round_number, answer_right=False)  # no jingles on the way
@@ -61,11 +75,13 @@ class KeysSeen(page_test.PageTest):
         player.term.wait_for(lambda s: s.row(7) == final.row(7) and s.row(20) == "",
                              "the final standings, without the prompt, while the fanfare plays")
         # "Play another game?" must not be answered unseen.
+        handed = self.handed()
         self.page.type("n")
         time.sleep(5)
         self.page.type("n")
         self.wait_for_prompt(20)
         self.still(final, "the final standings after the fanfare")
+        self.assertEqual(self.handed() - handed, 2, "keys typed during the fanfare that the page handed over")
         self.page.type(" ")
         self.still(game.again_screen(), "the play-again question waiting for its own key")
         self.assertNoPageErrors()

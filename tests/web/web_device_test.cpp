@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "console/console.h"
 #include "sound/tone_renderer.h"
 
 namespace {
