@@ -4,8 +4,9 @@
 // the screen model; the device shows it before each key read and each wait when
 // anything was drawn since it last showed it.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
 
@@ -89,7 +90,9 @@ private:
         Moment from;
         Moment until;
     };
-    static constexpr std::size_t waitsKept = 256;
+    // Waits on one screen are one; more than a few apart come only from waits
+    // without a screen drawn between them, and the oldest are joined.
+    static constexpr std::size_t waitsKept = 8;
 
     bool putCell(char32_t character);
     bool addMark(char32_t mark);
@@ -107,8 +110,10 @@ private:
     bool changed_ = true;          // drawn on since the last present
     int tone_ = 0;                 // the frequency sounding; 0: none
     bool laying_ = false;          // notes laid that may not have been heard yet
-    // The waits since the oldest that a key still to be read may have been typed in.
-    std::deque<Wait> waits_;
+    // The waits since the oldest that a key still to be read may have been typed
+    // in, oldest first.
+    std::array<Wait, waitsKept> waits_{};
+    std::size_t waitCount_ = 0;
     Moment presentedAt_{};           // when the device was last given a screen
     bool presentedSinceKey_ = false;  // and that was after the last key was read
 };

@@ -32,7 +32,6 @@ struct Deadline {
     [[nodiscard]] constexpr Duration leftAt(Moment now) const {
         return at > now ? at - now : Duration::zero();
     }
-    friend constexpr auto operator<=>(const Deadline&, const Deadline&) = default;
 };
 
 }  // namespace triviast

@@ -35,17 +35,18 @@ void Console::waitUntil(Deadline deadline) {
     const Moment from = presentedSinceKey_ ? std::min(presentedAt_, start) : start;
     device_.waitUntil(deadline);
     const Moment until = device_.now();
-    if (!waits_.empty() && waits_.back().until >= from) {
-        waits_.back().until = std::max(waits_.back().until, until);
+    if (waitCount_ > 0 && waits_[waitCount_ - 1].until >= from) {
+        waits_[waitCount_ - 1].until = std::max(waits_[waitCount_ - 1].until, until);
         return;
     }
     // A game that never reads a key would keep every wait: the oldest two are
     // joined instead, which can only drop a key typed between them.
-    if (waits_.size() == waitsKept) {
+    if (waitCount_ == waitsKept) {
         waits_[1].from = waits_[0].from;
-        waits_.pop_front();
+        std::move(waits_.begin() + 1, waits_.end(), waits_.begin());
+        --waitCount_;
     }
-    waits_.push_back({from, until});
+    waits_[waitCount_++] = {from, until};
 }
 
 Key Console::nextKeyTypedAtShownScreen() {
@@ -53,8 +54,12 @@ Key Console::nextKeyTypedAtShownScreen() {
         const TypedKey typed = device_.nextKey();
         // Keys come in the order typed: a wait that ended before this one was
         // typed is of no use for any later key either.
-        while (!waits_.empty() && waits_.front().until <= typed.typedAt) waits_.pop_front();
-        if (!waits_.empty() && waits_.front().from <= typed.typedAt) continue;
+        std::size_t over = 0;
+        while (over < waitCount_ && waits_[over].until <= typed.typedAt) ++over;
+        std::move(waits_.begin() + static_cast<std::ptrdiff_t>(over),
+                  waits_.begin() + static_cast<std::ptrdiff_t>(waitCount_), waits_.begin());
+        waitCount_ -= over;
+        if (waitCount_ > 0 && waits_[0].from <= typed.typedAt) continue;
         presentedSinceKey_ = false;
         return typed.key;
     }
