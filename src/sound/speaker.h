@@ -30,7 +30,7 @@ public:
     // Drops what is laid and stops the device at once.
     void closeAtOnce();
 
-    struct Shared;  // what the game thread and the audio thread share
+    struct Shared;  // the note queue and the audio thread's own, held by both threads
 
 private:
     void closeWithin(bool dropQueued);
