@@ -1,8 +1,11 @@
 #include "sound/audio_stream.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdarg>
+#include <cstdio>
 #include <limits>
 
 // The figures behind each constant, and how they were measured, are in
@@ -47,8 +50,23 @@ constexpr int deviceWaitMilliseconds = 10;
 
 constexpr std::array<std::int16_t, 480> silence{};
 
-// ALSA writes its complaints to standard error, which is the screen: not a word.
-void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+// ALSA has one handler of its messages for the whole process, which would write
+// them to standard error (the screen), and it takes no argument: the log it
+// writes to is kept here, set by the stream that opened a device last.
+std::atomic<SoundLog*> alsaLog{nullptr};
+
+__attribute__((format(printf, 5, 6))) void writeAlsaMessage(const char* file, int line, const char* function,
+                                                            int error, const char* format, ...) {
+    SoundLog* const log = alsaLog.load();
+    if (log == nullptr || !log->writes()) return;
+    std::array<char, 256> message{};
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(message.data(), message.size(), format, arguments);
+    va_end(arguments);
+    log->say("ALSA: %s:%d:(%s) %s%s%s", file, line, function, message.data(), error != 0 ? ": " : "",
+             error != 0 ? snd_strerror(error) : "");
+}
 
 Duration framesToDuration(std::int64_t frames) {
     return std::chrono::duration_cast<Duration>(
@@ -57,23 +75,34 @@ Duration framesToDuration(std::int64_t frames) {
 
 }  // namespace
 
-AudioStream::AudioStream(NoteQueue& queue) : queue_(queue) {}
+AudioStream::AudioStream(NoteQueue& queue, SoundLog& log) : queue_(queue), log_(log) {}
 
 bool AudioStream::open() {
     if (openFailedAt_ && MonotonicClock::now() < *openFailedAt_ + retryInterval) return false;
-    if (!usedAlsa_) snd_lib_error_set_handler(ignoreAlsaMessage);
+    if (!usedAlsa_) snd_lib_error_set_handler(writeAlsaMessage);
+    alsaLog.store(&log_);
     usedAlsa_ = true;
     // Non-blocking: a device held by another program fails at once instead of
     // hanging; the writes wait on the device with a timeout.
-    if (snd_pcm_open(&pcm_, deviceName, SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
+    if (const int error = snd_pcm_open(&pcm_, deviceName, SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+        error < 0) {
         pcm_ = nullptr;
         openFailedAt_ = MonotonicClock::now();
+        log_.say("cannot open the ALSA device \"%s\": %s", deviceName, snd_strerror(error));
         return false;
     }
     Frames periodFrames = 0;
-    if (snd_pcm_set_params(pcm_, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, sampleRate, 1,
-                           deviceBufferMicroseconds) < 0 ||
-        snd_pcm_get_params(pcm_, &bufferFrames_, &periodFrames) < 0 || bufferFrames_ <= largestLeadFrames) {
+    int error = snd_pcm_set_params(pcm_, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, sampleRate, 1,
+                                   deviceBufferMicroseconds);
+    if (error >= 0) error = snd_pcm_get_params(pcm_, &bufferFrames_, &periodFrames);
+    if (error < 0 || bufferFrames_ <= largestLeadFrames) {
+        if (error < 0) {
+            log_.say("cannot set the ALSA device \"%s\" to 16-bit mono at %d Hz with a %u ms buffer: %s",
+                     deviceName, sampleRate, deviceBufferMicroseconds / 1000, snd_strerror(error));
+        } else {
+            log_.say("the ALSA device \"%s\" gives a buffer of %lu frames, too short for the lead of silence",
+                     deviceName, static_cast<unsigned long>(bufferFrames_));
+        }
         close();
         openFailedAt_ = MonotonicClock::now();
         return false;
@@ -91,15 +120,27 @@ void AudioStream::close() {
 }
 
 void AudioStream::letAlsaGo() {
-    if (usedAlsa_) snd_config_update_free_global();
+    if (!usedAlsa_) return;
+    snd_config_update_free_global();
+    SoundLog* ours = &log_;
+    alsaLog.compare_exchange_strong(ours, nullptr);
 }
 
 // Stalled, or failed by an error: the device is closed and tried again later.
-void AudioStream::lose(bool stalled) {
+void AudioStream::lose(bool stalled, const char* what, int error) {
     const Moment now = MonotonicClock::now();
     if (stalled || (lostAt_ && now < *lostAt_ + retryInterval)) openFailedAt_ = now;
     lostAt_ = now;
     afterLoss_ = true;
+    std::array<char, 96> why{};
+    if (error != 0) std::snprintf(why.data(), why.size(), " (%s)", snd_strerror(error));
+    if (openFailedAt_ == now) {
+        log_.say("the ALSA device \"%s\" %s%s: closed, and tried again at a note %d ms later or more",
+                 deviceName, what, why.data(), millisecondsIn(retryInterval));
+    } else {
+        log_.say("the ALSA device \"%s\" %s%s: closed, and opened again at the next note", deviceName, what,
+                 why.data());
+    }
     close();
 }
 
@@ -196,8 +237,8 @@ bool AudioStream::start() {
     lastSoundHeardAt_ = streamStart_;
     if (snd_pcm_state(pcm_) != SND_PCM_STATE_PREPARED) {
         snd_pcm_drop(pcm_);
-        if (snd_pcm_prepare(pcm_) < 0) {
-            lose(false);
+        if (const int error = snd_pcm_prepare(pcm_); error < 0) {
+            lose(false, "could not be prepared for a new stream", error);
             return false;
         }
     }
@@ -266,7 +307,10 @@ bool AudioStream::write(const std::int16_t* samples, Frames frames) {
         int error = static_cast<int>(written);
         if (error == -EAGAIN) {
             if (MonotonicClock::now() - lastProgress > stallLimit) {
-                lose(true);
+                std::array<char, 48> what{};
+                std::snprintf(what.data(), what.size(), "has taken no sound for %d ms",
+                              millisecondsIn(stallLimit));
+                lose(true, what.data(), 0);
                 return false;
             }
             const int ready = snd_pcm_wait(pcm_, deviceWaitMilliseconds);
@@ -278,10 +322,18 @@ bool AudioStream::write(const std::int16_t* samples, Frames frames) {
         // that lead goes in: pipewire-alsa's PCM, its server gone, reports an
         // underrun at every write and prepares without complaint, and recovering
         // there again and again would never end (nor would the stack).
-        if (recovering_ || snd_pcm_recover(pcm_, error, 1) < 0) {
-            lose(false);
+        if (recovering_) {
+            lose(false, "failed again as its stream started afresh", error);
             return false;
         }
+        if (snd_pcm_recover(pcm_, error, 1) < 0) {
+            lose(false, "failed", error);
+            return false;
+        }
+        log_.say("the ALSA device \"%s\" %s: the stream starts afresh", deviceName,
+                 error == -EPIPE      ? "ran dry (an underrun)"
+                 : error == -ESTRPIPE ? "was suspended"
+                                      : snd_strerror(error));
         recovering_ = true;
         anchor_ = MonotonicClock::now();
         streamFrames_ = 0;

@@ -3,7 +3,7 @@
 // the PCM opened, a stream begun with a lead of silence, notes rendered and
 // written whole, kept fed while the game is quiet, and ended with a little
 // silence and a stop before it runs dry. An underrun starts the stream afresh;
-// a device that fails or stalls is closed.
+// a device that fails or stalls is closed, and its troubles go to the log.
 //
 // The calls that wait on the device also heed the note queue, so that a stream
 // ends at once when the game leaves and goes on when a note comes.
@@ -20,6 +20,7 @@
 
 #include "console/moment.h"
 #include "sound/note_queue.h"
+#include "sound/sound_log.h"
 #include "sound/tone_renderer.h"
 
 namespace triviast {
@@ -28,7 +29,7 @@ class AudioStream {
 public:
     using Frames = snd_pcm_uframes_t;
 
-    explicit AudioStream(NoteQueue& queue);
+    AudioStream(NoteQueue& queue, SoundLog& log);
     AudioStream(const AudioStream&) = delete;
     AudioStream& operator=(const AudioStream&) = delete;
 
@@ -39,7 +40,7 @@ public:
     // Drops what the device holds and closes it. May block in a stalled device.
     void close();
     // Once the thread is done with ALSA: the configuration ALSA keeps for the
-    // process is freed.
+    // process is freed, and ALSA's messages no longer go to this log.
     void letAlsaGo();
 
     // A fresh start of the device, the lead of silence to go first; false when the
@@ -75,7 +76,7 @@ private:
     // A note goes out in pieces of at most this, the first with the lead: the server has them together.
     static constexpr int pieceMilliseconds = 100;
 
-    void lose(bool stalled);
+    void lose(bool stalled, const char* what, int error);
     bool write(const std::int16_t* samples, Frames frames);
     bool writeSamples(std::span<const std::int16_t> samples) { return write(samples.data(), samples.size()); }
     bool writeSilence(Frames frames);
@@ -85,6 +86,7 @@ private:
     [[nodiscard]] Frames leadFrames() const;
 
     NoteQueue& queue_;
+    SoundLog& log_;
     snd_pcm_t* pcm_ = nullptr;
     bool usedAlsa_ = false;
     Frames bufferFrames_ = 0;

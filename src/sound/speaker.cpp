@@ -8,9 +8,11 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "sound/audio_stream.h"
 #include "sound/note_queue.h"
+#include "sound/sound_log.h"
 
 // The game thread lays notes, a frequency and a length each, and renders nothing:
 // the audio thread owns the stream, and with it the renderer and the PCM, and
@@ -57,9 +59,10 @@ constexpr Duration releaseLimit = milliseconds(40);
 }  // namespace
 
 struct Speaker::Shared {
-    Shared() : stream(queue) {}
+    explicit Shared(std::shared_ptr<SoundLog> soundLog) : log(std::move(soundLog)), stream(queue, *log) {}
 
-    NoteQueue queue;  // shared, under its own mutex
+    NoteQueue queue;                // shared, under its own mutex
+    std::shared_ptr<SoundLog> log;  // either thread writes to it
     // The audio thread's own.
     AudioStream stream;
     Moment idleSince{};
@@ -134,7 +137,10 @@ bool Speaker::Shared::playNote(const QueuedNote& note) {
     return stream.playNote(note.frequency, note.milliseconds);
 }
 
-Speaker::Speaker() : shared_(std::make_shared<Shared>()) {}
+Speaker::Speaker() : Speaker(std::make_shared<SoundLog>()) {}
+
+Speaker::Speaker(std::shared_ptr<SoundLog> log)
+    : shared_(std::make_shared<Shared>(log != nullptr ? std::move(log) : std::make_shared<SoundLog>())) {}
 
 Speaker::~Speaker() {
     close();
@@ -168,8 +174,10 @@ void Speaker::play(Note note) {
         try {
             std::thread([shared = shared_] { shared->run(); }).detach();
             started_ = true;
-        } catch (const std::system_error&) {
+        } catch (const std::system_error& error) {
             closed_ = true;
+            shared_->log->say("cannot start the audio thread: %s; the game goes on without sound",
+                              error.what());
         }
         pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     }
