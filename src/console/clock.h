@@ -8,7 +8,8 @@
 
 namespace triviast {
 
-// The time of day from the system, in nanoseconds: the one place it is read.
+// The time of day from the system, in nanoseconds: the one place it is read
+// (for the random numbers' seed and the sound log's dates).
 inline std::uint64_t systemTimeOfDayNanoseconds() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);

@@ -4,7 +4,7 @@
 // speaker, performance.now() in the page (which is what Emscripten's steady
 // clock reads too); the test device keeps a virtual one. A Deadline is a moment
 // waited for. Wall-clock time appears only as the time of day that seeds the
-// random numbers (console/clock.h).
+// random numbers and dates the sound log's lines (console/clock.h).
 
 #include <chrono>
 

@@ -5,9 +5,11 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 
 #include "console/console.h"
 #include "game/game.h"
+#include "sound/sound_log.h"
 #include "sound/speaker.h"
 #include "terminal/terminal_device.h"
 
@@ -22,7 +24,9 @@ void say(std::string_view message) {
 int main() {
     // Characters in and out, and how many columns each takes, as the locale says.
     std::setlocale(LC_CTYPE, "");
-    triviast::Speaker speaker;
+    // The sound's troubles go to the file TRIVIAST_LOG names, if any: standard
+    // error is the screen.
+    triviast::Speaker speaker(triviast::SoundLog::openAppending(std::getenv("TRIVIAST_LOG")));
     const triviast::OpenedTerminal opened = triviast::TerminalDevice::open();
     if (!opened.device) {
         say(opened.failure);

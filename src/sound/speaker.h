@@ -3,7 +3,8 @@
 // and written to ALSA's default device by an audio thread of its own, end to end,
 // so that no note's length depends on when the game or that thread gets to run.
 // With no device the game stays silent and keeps its time; a device that is
-// missing, busy, stalled or lost is tried again at a later note.
+// missing, busy, stalled or lost is tried again at a later note, and what went
+// wrong is written to the sound log, never to the screen.
 
 #include <memory>
 
@@ -11,9 +12,12 @@
 
 namespace triviast {
 
+class SoundLog;
+
 class Speaker final : public ToneOutput {
 public:
-    Speaker();
+    Speaker();  // with a log that writes nothing
+    explicit Speaker(std::shared_ptr<SoundLog> log);
     ~Speaker() override;  // closes, as close() does
 
     // The first note with a tone opens the device; without one it is never
@@ -30,7 +34,7 @@ public:
     // Drops what is laid and stops the device at once.
     void closeAtOnce();
 
-    struct Shared;  // what the game thread and the audio thread share
+    struct Shared;  // the note queue and the audio thread's own, held by both threads
 
 private:
     void closeWithin(bool dropQueued);

@@ -4,7 +4,8 @@
 // monitor is recorded and put on the clock. Checked: every note, the level and the
 // aliasing as recorded; the time from the call that starts a jingle to its first
 // sample; a server killed and started again, absent at first, stopped for a
-// second; and that no way out waits on a stopped server.
+// second (and the player's log saying so); and that no way out waits on a stopped
+// server.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -116,6 +117,8 @@ protected:
         server_ = makeServer(GetParam(), folder_);
     }
     void TearDown() override {
+        // What went wrong with the sound, by the player's own account.
+        if (HasFailure() && !folder_.empty()) std::cout << "the player's sound log:\n" << fileText(logPath());
         recorder_.reset();
         server_.reset();
         std::error_code ignored;
@@ -132,8 +135,12 @@ protected:
         ASSERT_TRUE(recorder_->waitForData(milliseconds(8000))) << "the monitor sent nothing";
     }
     std::unique_ptr<TonePlayer> play(const std::vector<std::string>& arguments) {
-        return std::make_unique<TonePlayer>(arguments, server_->clientEnvironment(), folder_);
+        std::vector<std::string> environment = server_->clientEnvironment();
+        environment.push_back("TRIVIAST_LOG=" + logPath().string());
+        return std::make_unique<TonePlayer>(arguments, environment, folder_);
     }
+    // The player's sound log.
+    fs::path logPath() const { return folder_ / "sound.log"; }
     // The cue a player waits for with ?PATH.
     std::string cueArgument(const std::string& name) const { return "?" + (folder_ / name).string(); }
     void cue(const std::string& name) const { std::ofstream(folder_ / name) << "go\n"; }
@@ -349,6 +356,9 @@ TEST_P(ThroughASoundServer, IsHeardAgainOnceAKilledServerIsBack) {
     // means settled, as when a player answers after it came back.
     std::this_thread::sleep_for(milliseconds(500));
     expectOnTime(cueShortTune(*player, "back"));
+    // The server gone is written down, where a player can look.
+    const std::string log = fileText(logPath());
+    EXPECT_NE(log.find("ALSA device \"default\""), std::string::npos) << log;
 }
 
 // The server stopped for a second in the middle of a jingle: what could not play
@@ -374,6 +384,8 @@ TEST_P(ThroughASoundServer, KeepsNoBacklogAfterTheServerStalls) {
     ASSERT_GE(tune.first, 0);
     EXPECT_EQ(tune.heard.tones.size(), static_cast<std::size_t>(tune.first) + shortTune.size())
         << "sound after the tune";
+    const std::string log = fileText(logPath());
+    EXPECT_NE(log.find("ALSA device \"default\" has taken no sound"), std::string::npos) << log;
 }
 
 // After a tune, while the game waits for a key: the stream corked (stopped), not a

@@ -1,6 +1,7 @@
 // The speaker end to end: tone_player plays notes through a real Speaker, driven
 // as the terminal console drives it, into ALSA's default device, which these tests
-// make a WAV file over a null device (ALSA_CONFIG_PATH names the configuration).
+// make a WAV file over a null device (ALSA_CONFIG_PATH names the configuration),
+// or a device that fails, and what it writes to the log TRIVIAST_LOG names.
 // The null device takes samples as fast as they come, so wall time proves nothing
 // there: the notes are measured in the file, by sample count.
 
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,15 +20,18 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 #include "sound/jingles.h"
+#include "sound/log_lines.h"
 #include "sound/sound_analysis.h"
 
 extern char** environ;
@@ -107,7 +112,9 @@ protected:
         std::ofstream(configuration_) << text;
     }
 
-    PlayerRun play(const std::vector<std::string>& arguments) {
+    // The player runs in the test's directory, in this environment without its
+    // own TRIVIAST_LOG, if any, and with the variables of `added` (NAME=VALUE).
+    PlayerRun play(const std::vector<std::string>& arguments, const std::vector<std::string>& added = {}) {
         const fs::path outPath = directory_ / "stdout.txt";
         const fs::path errPath = directory_ / "stderr.txt";
         posix_spawn_file_actions_t actions;
@@ -116,12 +123,20 @@ protected:
                                          O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addchdir_np(&actions, directory_.c_str());
 
         std::vector<std::string> environment;
+        const auto replaced = [&added](std::string_view variable) {
+            const std::string_view name = variable.substr(0, variable.find('=') + 1);
+            return name == "ALSA_CONFIG_PATH=" || name == "TRIVIAST_LOG=" ||
+                   std::any_of(added.begin(), added.end(),
+                               [name](const std::string& other) { return other.starts_with(name); });
+        };
         for (char** entry = environ; *entry != nullptr; ++entry) {
-            if (!std::string_view(*entry).starts_with("ALSA_CONFIG_PATH=")) environment.emplace_back(*entry);
+            if (!replaced(*entry)) environment.emplace_back(*entry);
         }
         environment.push_back("ALSA_CONFIG_PATH=" + configuration_.string());
+        environment.insert(environment.end(), added.begin(), added.end());
         std::vector<char*> envp;
         for (std::string& entry : environment) envp.push_back(entry.data());
         envp.push_back(nullptr);
@@ -381,6 +396,143 @@ INSTANTIATE_TEST_SUITE_P(Devices, SpeakerOnAHostileDevice, testing::ValuesIn(hos
                          [](const testing::TestParamInfo<HostileDevice>& tested) {
                              return tested.param.name;
                          });
+
+// The sound's troubles go to the file TRIVIAST_LOG names, one line each with the
+// local date and time to the millisecond, never to the screen; where all is well
+// the log stays empty. The player runs in a time zone 5:30 ahead of UTC, so that
+// a time written in UTC shows.
+struct LoggedTrouble {
+    const char* name;
+    const char* configuration;  // %DIR% is the test's directory
+    const char* tune;
+    std::vector<const char*> lines;  // what lines of the log hold, in order; none for an empty log
+};
+const std::vector<LoggedTrouble>& loggedTroubles() {
+    static const std::vector<LoggedTrouble> troubles{
+        {"NoDefaultDevice",
+         "",
+         "880/100",
+         {"ALSA: ", "Unknown PCM default",
+          "cannot open the ALSA device \"default\": No such file or directory"}},
+        {"NoSoundCard",
+         "pcm.!default { type hw card 31 }\n",
+         "880/100",
+         {"cannot open the ALSA device \"default\": No such file or directory"}},
+        {"DeviceFailsWhilePlaying",
+         "pcm.!default { type file slave.pcm { type null } file \"%DIR%/missing/heard.wav\" format \"wav\" "
+         "}\n",
+         "880/100",
+         {"ALSA: ", "the ALSA device \"default\" failed ("}},
+        {"PipeWhoseReaderDies",
+         "pcm.!default { type file slave.pcm { type null } file \"|head -c 20000 > /dev/null\" format "
+         "\"raw\" }\n",
+         "880/1000",
+         {"Broken pipe", "the ALSA device \"default\" failed ("}},
+        {"AllIsWell",
+         "pcm.!default { type file slave.pcm { type null } file \"%DIR%/heard.wav\" format \"wav\" }\n",
+         "880/400",
+         {}},
+    };
+    return troubles;
+}
+
+void PrintTo(const LoggedTrouble& trouble, std::ostream* out) {
+    *out << trouble.name;
+}
+
+constexpr const char* aheadOfUtc = "TZ=TRV-5:30";
+constexpr long aheadOfUtcSeconds = 5 * 3600 + 30 * 60;
+
+class SpeakerLog : public SpeakerThroughAlsa, public testing::WithParamInterface<LoggedTrouble> {};
+
+TEST_P(SpeakerLog, WritesEachTroubleOnALineOfItsOwnWithTheLocalTime) {
+    const LoggedTrouble& trouble = GetParam();
+    std::string configuration = trouble.configuration;
+    if (const auto at = configuration.find("%DIR%"); at != std::string::npos) {
+        configuration.replace(at, 5, directory_.string());
+    }
+    useConfiguration(configuration);
+    const fs::path log = directory_ / "sound.log";
+    const std::time_t started = std::time(nullptr);
+    const PlayerRun run = play({trouble.tune}, {"TRIVIAST_LOG=" + log.string(), aheadOfUtc});
+    const std::time_t ended = std::time(nullptr);
+    expectQuietSuccess(run, 100);
+    ASSERT_TRUE(fs::exists(log)) << "the log named is made even when there is nothing to write";
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat made {};
+    ASSERT_EQ(::stat(log.c_str(), &made), 0);
+    EXPECT_EQ(made.st_mode & 07777, 0644 & ~mask);
+
+    const std::string text = fileText(log);
+    EXPECT_TRUE(text.empty() || text.back() == '\n') << text;
+    std::istringstream lines(text);
+    auto wanted = trouble.lines.begin();
+    for (std::string line; std::getline(lines, line);) {
+        SCOPED_TRACE(line);
+        std::optional<LogLine> read = readLogLine(line);
+        ASSERT_TRUE(read.has_value());
+        // Read as if in UTC, a local time 5:30 ahead is that much later.
+        const std::time_t at = ::timegm(&read->written) - aheadOfUtcSeconds;
+        EXPECT_GE(at, started);
+        EXPECT_LE(at, ended);
+        const std::string& message = read->message;
+        for (std::size_t from = 0; wanted != trouble.lines.end(); ++wanted) {
+            const std::size_t found = message.find(*wanted, from);
+            if (found == std::string::npos) break;
+            from = found + std::strlen(*wanted);
+        }
+    }
+    EXPECT_EQ(wanted, trouble.lines.end()) << "not in the log, in this order after what came before: "
+                                           << (wanted != trouble.lines.end() ? *wanted : "") << "\n"
+                                           << text;
+    if (trouble.lines.empty()) {
+        EXPECT_EQ(text, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, SpeakerLog, testing::ValuesIn(loggedTroubles()),
+                         [](const testing::TestParamInfo<LoggedTrouble>& tested) {
+                             return tested.param.name;
+                         });
+
+// A log named on a terminal would be the screen: refused, nothing is written
+// there, and the game plays on.
+TEST_F(SpeakerThroughAlsa, WritesNoLogToATerminal) {
+    const int controller = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(controller, 0);
+    ASSERT_EQ(::grantpt(controller), 0);
+    ASSERT_EQ(::unlockpt(controller), 0);
+    const std::string terminal = ::ptsname(controller);
+    // Held open, so that the controller reads "nothing yet" rather than an error.
+    const int held = ::open(terminal.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(held, 0);
+    useConfiguration("pcm.!default { type hw card 31 }\n");  // a trouble to write
+    const PlayerRun run = play({"880/100"}, {"TRIVIAST_LOG=" + terminal});
+    expectQuietSuccess(run, 100);
+    char byte = 0;
+    EXPECT_EQ(::read(controller, &byte, 1), -1) << "written on the terminal";
+    EXPECT_EQ(errno, EAGAIN);
+    ::close(held);
+    ::close(controller);
+}
+
+// Without TRIVIAST_LOG, or with it empty, the troubles go nowhere: no file is made,
+// in the directory the game runs in or its HOME, and nothing is printed.
+TEST_F(SpeakerThroughAlsa, WritesNoLogUnlessOneIsNamed) {
+    useConfiguration("pcm.!default { type hw card 31 }\n");
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "TRIVIAST_LOG empty" : "no TRIVIAST_LOG");
+        std::vector<std::string> added{"HOME=" + directory_.string()};
+        if (named) added.emplace_back("TRIVIAST_LOG=");
+        const PlayerRun run = play({"880/100"}, added);
+        expectQuietSuccess(run, 100);
+        std::vector<std::string> files;
+        for (const auto& entry : fs::directory_iterator(directory_)) files.push_back(entry.path().filename());
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(files, (std::vector<std::string>{"asound.conf", "stderr.txt", "stdout.txt"}));
+    }
+}
 
 }  // namespace
 }  // namespace triviast

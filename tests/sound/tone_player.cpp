@@ -12,18 +12,21 @@
 //         on once they have done something to the sound server)
 // At the end a key read, as the game reads one after every jingle, unless the
 // last argument is "!". Exits 0 once the speaker is gone, 2 on a malformed
-// argument. Prints nothing.
+// argument. Prints nothing; the sound's troubles go to the file TRIVIAST_LOG
+// names, opened as the game opens it.
 
 #include <unistd.h>
 
 #include <charconv>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <thread>
 
 #include "console/console.h"
 #include "console/device.h"
+#include "sound/sound_log.h"
 #include "sound/speaker.h"
 
 namespace {
@@ -55,7 +58,7 @@ void noteTime() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    triviast::Speaker speaker;
+    triviast::Speaker speaker(triviast::SoundLog::openAppending(std::getenv("TRIVIAST_LOG")));
     PlayerDevice device;
     triviast::Console console(device);
     console.setToneOutput(&speaker);
