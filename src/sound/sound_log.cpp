@@ -40,8 +40,15 @@ std::shared_ptr<SoundLog> SoundLog::openAppending(const char* path) {
     if (path == nullptr || *path == '\0') return std::make_shared<SoundLog>();
     // Not waiting to open a FIFO that nobody reads, nor taking a terminal as the
     // controlling one before it is refused.
-    const int descriptor =
-        ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+    int descriptor = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+    // Never one of the standard three: with one of them closed at the start the
+    // log would take its place, and the terminal device gives standard error
+    // /dev/null while the game runs.
+    if (descriptor >= 0 && descriptor <= STDERR_FILENO) {
+        const int moved = ::fcntl(descriptor, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        ::close(descriptor);
+        descriptor = moved;
+    }
     if (descriptor < 0) return std::make_shared<SoundLog>();
     if (::isatty(descriptor) != 0) {
         ::close(descriptor);

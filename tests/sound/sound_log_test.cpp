@@ -181,6 +181,22 @@ TEST_F(SoundLogFile, WritesNothingWhereThePathNamesNothingWritable) {
     EXPECT_TRUE(fs::is_empty(folder));
 }
 
+// With standard input closed at the start, the log must not take its place, nor
+// that of standard error, which the terminal device takes over.
+TEST_F(SoundLogFile, NeverTakesTheDescriptorOfAClosedStandardStream) {
+    const int keptInput = ::dup(STDIN_FILENO);
+    ASSERT_GE(keptInput, 0);
+    ::close(STDIN_FILENO);
+    const auto log = SoundLog::openAppending(path().c_str());
+    const bool inputStillFree = ::fcntl(STDIN_FILENO, F_GETFD) < 0;
+    ::dup2(keptInput, STDIN_FILENO);
+    ::close(keptInput);
+    EXPECT_TRUE(inputStillFree) << "the log took descriptor 0";
+    ASSERT_TRUE(log->writes());
+    log->say("heard");
+    EXPECT_EQ(messageOf(fileText(path()).substr(0, fileText(path()).find('\n'))), "heard");
+}
+
 // A terminal is the screen: refused, and nothing reaches it.
 TEST_F(SoundLogFile, RefusesATerminal) {
     const int controller = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
