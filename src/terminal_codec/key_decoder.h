@@ -36,7 +36,8 @@
 //     is counted, so no length ends a string: only the timeout does, counted from
 //     its last byte, as for any sequence. A reply arriving in pieces, each within
 //     the timeout of the one before, is swallowed whole; a string never ended
-//     takes the keys typed within the timeout after it, and no more. Other 8-bit
+//     takes a key typed after it only if it comes within the timeout of the byte
+//     before, and the first pause as long as the timeout ends it. Other 8-bit
 //     controls in the payload are payload. The 7-bit opener alone, ended by the
 //     timeout or an ESC before any payload, is Alt with its key: one Special key;
 //   - focus in and out (ESC [ I, ESC [ O, without parameters);
@@ -62,8 +63,9 @@
 // U+0080..U+009F: in C and ISO-8859-1, not EUC-JP's leads 8E and 8F). CSI (9B)
 // and SS3 (8F) start their sequences as ESC [ and ESC O do, and the string
 // openers (90 DCS, 98 SOS, 9D OSC, 9E PM, 9F APC) start strings; ST (9C) ends a
-// string. Any other C1 control gives no key, but in UTF-8 a raw byte that starts
-// no sequence is a stray piece of UTF-8, one Invalid key as any other.
+// string (outside one it gives no key; ESC \ there is Alt with \). Any other
+// C1 control gives no key, but in UTF-8 a raw byte that starts no sequence (9C
+// among them) is a stray piece of UTF-8, one Invalid key as any other.
 
 #include <array>
 #include <cstddef>
