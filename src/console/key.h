@@ -17,7 +17,7 @@ enum class KeyKind : std::uint8_t {
     Tab,
     Escape,       // a lone Esc
     Control,      // any other control byte, in `character` (Ctrl-U is 0x15)
-    Special,      // a whole escape sequence: arrows, function keys, Alt with a key, paste markers
+    Special,      // a whole escape sequence of a key: arrows, function keys, Alt with a key
     Unprintable,  // a valid character that cannot be shown in cells (a control, a format character)
     Invalid,      // a byte that is not valid UTF-8
 };

@@ -3,10 +3,12 @@
 // told how much time has passed, and hands out whole keys; it does no I/O, so the
 // terminal console and the tests drive it alike.
 //
-// One press gives one key:
-//   - an escape sequence (ESC [ ... final, ESC O x, the Linux console's ESC [ [ x,
-//     Alt with a key as ESC x, the bracketed-paste markers ESC [ 200 ~ and
-//     ESC [ 201 ~) is one Special key; none of its bytes comes out on its own;
+// One press gives one key, and what the terminal sends of its own gives none:
+//   - an escape sequence of a key (ESC [ ... final, ESC O x, the Linux console's
+//     ESC [ [ x, Alt with a key as ESC x) is one Special key; none of its bytes
+//     comes out on its own. A sequence cut short (by the timeout, by a byte that
+//     cannot go on it) is one Special key too, unless it already shows that it is
+//     a report;
 //   - a UTF-8 character is one Character key (one or two columns wide, or a
 //     combining mark), or Unprintable when it cannot be shown in cells; each broken
 //     piece of UTF-8 (a stray byte, an overlong form, a surrogate, a character cut
@@ -20,21 +22,50 @@
 //     or once the timeout passes;
 //   - CR and LF are Enter, and CR LF together is one Enter (a pasted line end);
 //   - Esc alone cannot be told from the start of a sequence until a short time
-//     passes with no further byte: then it is an Escape key;
+//     passes with no further byte: then it is an Escape key. An ESC right before
+//     an 8-bit control is alone too: an Escape key, then the control;
+//
+// Reports are never keys: the decoder gives nothing at all for
 //   - a terminal's string (OSC ESC ], DCS ESC P, SOS ESC X, PM ESC ^, APC ESC _,
-//     or their 8-bit forms) is one Special key, payload and all. It ends with BEL
-//     or ST (ESC \, or 0x9C where that byte is not inside a UTF-8 character of the
-//     payload), or is cut off: by the timeout, by an ESC that starts something
-//     else (the string is one key, then that sequence another), or after
-//     maxStringBytes, so that a string never ended cannot take the keys after it
-//     for more than a moment;
-//   - a mouse report is one Special key: SGR (ESC [ < ... M or m) and the
-//     urxvt form are ordinary sequences; X10 (ESC [ M and three bytes, each of
-//     them two in the UTF-8 form) is taken whole, and a control byte cuts it short;
-//   - the 8-bit controls: CSI (0x9B) and SS3 (0x8F) start their sequences as
-//     ESC [ and ESC O do, the string openers start strings, any other C1 byte
-//     (never a piece of a UTF-8 character, which the decoder takes first) is one
-//     Invalid key.
+//     their 8-bit forms, and in UTF-8 those forms encoded as characters), whatever
+//     its length: a clipboard's 10 KB OSC 52 reply as much as a colour. It ends
+//     with BEL, ST (ESC \, or the 8-bit ST where that byte is a control and not
+//     inside a character of the payload) or a cancel (CAN, SUB, also right after
+//     an ESC of the payload). An ESC that starts anything else ends it too, and
+//     that sequence is decoded as it comes. No payload is kept and nothing of it
+//     is counted, so no length ends a string: only the timeout does, counted from
+//     its last byte, as for any sequence. A reply arriving in pieces, each within
+//     the timeout of the one before, is swallowed whole; a string never ended
+//     takes a key typed after it only if it comes within the timeout of the byte
+//     before, and the first pause as long as the timeout ends it. Other 8-bit
+//     controls in the payload are payload. The 7-bit opener alone, ended by the
+//     timeout or an ESC before any payload, is Alt with its key: one Special key;
+//   - focus in and out (ESC [ I, ESC [ O, without parameters);
+//   - a mouse report: SGR (ESC [ < ... M or m), the urxvt form (ESC [ Pb;Px;Py M)
+//     and X10 (ESC [ M and three bytes, each of them two in the UTF-8 form; a
+//     control byte cuts it short, and counts);
+//   - the bracketed-paste markers ESC [ 200 ~ and ESC [ 201 ~ (the text pasted
+//     between them types as keys);
+//   - a cursor position report, ESC [ row ; col R: any ESC [ ... R with
+//     parameters, so that modified F3 (ESC [ 1 ; m R), which cannot be told from a
+//     report of a cursor in row 1, gives no key either (unmodified F3 is ESC O R
+//     or ESC [ 13 ~, a key as ever);
+//   - device attributes (ESC [ ? ... c, ESC [ > ... c), status reports
+//     (ESC [ ... n), mode reports (ESC [ ? ... $ y, ESC [ ... $ y) and window
+//     reports (ESC [ ... t);
+//   - any ESC [ sequence with a private marker (<, =, > or ?) first, which no key
+//     sends: the forms above and every other reply of that shape;
+//
+// 8-bit controls: a byte 0x80..0x9F that is no part of a character is a C1
+// control. In UTF-8 that is the raw byte outside a character and the control
+// encoded as a character (C2 80 to C2 9F); in the locale's set, a byte that no
+// character starts with there (the C library refuses it alone, or reads it as
+// U+0080..U+009F: in C and ISO-8859-1, not EUC-JP's leads 8E and 8F). CSI (9B)
+// and SS3 (8F) start their sequences as ESC [ and ESC O do, and the string
+// openers (90 DCS, 98 SOS, 9D OSC, 9E PM, 9F APC) start strings; ST (9C) ends a
+// string (outside one it gives no key; ESC \ there is Alt with \). Any other
+// C1 control gives no key, but in UTF-8 a raw byte that starts no sequence (9C
+// among them) is a stray piece of UTF-8, one Invalid key as any other.
 
 #include <array>
 #include <cstddef>
@@ -51,8 +82,6 @@ namespace triviast {
 // complete. Long enough for a sequence split by a slow link, short enough not to
 // be felt when Esc is pressed alone.
 inline constexpr int escapeTimeoutMilliseconds = 60;
-// The longest string payload taken whole; far more than any reply a game asks for.
-inline constexpr int maxStringBytes = 4096;
 
 // The character set keys arrive in: UTF-8 (the usual case, decoded here) or the
 // one of the C library's current locale.
@@ -64,7 +93,8 @@ public:
     void feed(std::string_view bytes);
     void feed(unsigned char byte);
     // Time passed since the last byte (or the last call). Once an unfinished
-    // sequence has waited escapeTimeoutMilliseconds it becomes a key.
+    // sequence has waited escapeTimeoutMilliseconds it becomes a key (a lone Esc,
+    // a sequence cut short), or ends as nothing (a string, a report).
     void elapse(int milliseconds);
     // Milliseconds until an unfinished sequence times out; -1 when none waits.
     [[nodiscard]] int millisecondsUntilTimeout() const;
@@ -92,28 +122,52 @@ private:
 
     void step(unsigned char byte);
     void ground(unsigned char byte);
+    void afterEscape(unsigned char byte);
+    void startCsi();
+    void csiByte(unsigned char byte);
+    [[nodiscard]] bool csiIsReport(unsigned char final) const;
     void startUtf8(unsigned char lead, bool alt);
-    void startString();
+    void utf8Byte(unsigned char byte);
+    void c1Control(unsigned char code);
+    void startString(bool afterEscape);
     void stringByte(unsigned char byte);
+    [[nodiscard]] bool endsLocaleString(unsigned char byte);
+    void endString(bool asAltKey);
     void mouseByte(unsigned char byte);
-    bool controlFunction(unsigned char byte);
     void startMultibyte(unsigned char byte, bool alt);
     void multibyteStep(unsigned char byte);
     void emitMultibyte(wchar_t wide);
     void endMultibyte();
     void multibyteInvalid();
     void emit(Key key) { keys_.push_back(key); }
-    void complete();  // what waits becomes its key (the timeout passed)
+    void toGround() {
+        state_ = State::Ground;
+        alt_ = false;
+    }
+    void complete();  // what waits becomes its key, or nothing (the timeout passed)
 
     State state_ = State::Ground;
-    bool sequenceHasBody_ = false;  // a parameter came after ESC [
-    bool alt_ = false;              // the character being decoded followed an ESC
+    bool alt_ = false;  // the character being decoded followed an ESC
+    // The CSI sequence so far: whether anything came after its introducer, whether
+    // that began with a private marker (< = > ?), its last intermediate byte and
+    // its first parameter bytes (up to csiParameters_'s size; one more says longer).
+    bool sequenceHasBody_ = false;
+    bool csiPrivate_ = false;
+    unsigned char csiIntermediate_ = 0;
+    std::array<char, 4> csiParameters_{};
+    std::size_t csiParameterCount_ = 0;
     int continuationsLeft_ = 0;
     unsigned char lowest_ = 0x80;  // allowed range of the next continuation byte
     unsigned char highest_ = 0xBF;
     char32_t codePoint_ = 0;
-    int stringBytes_ = 0;               // payload bytes of the string so far
-    int stringContinuations_ = 0;       // continuation bytes owed to a UTF-8 character in it
+    // The string so far: opened by ESC and a character (Alt with it, until a payload
+    // byte comes); inside a character of its payload: in UTF-8 the continuation bytes
+    // owed (after C2, whose 9C is ST), in the locale's set the C library's state.
+    bool stringAfterEscape_ = false;
+    int stringContinuations_ = 0;
+    bool stringAfterC2_ = false;
+    bool stringInCharacter_ = false;
+    std::mbstate_t stringCharacter_{};
     int mouseBytesLeft_ = 0;            // values of the X10 report still to come
     bool mouseAfterLead_ = false;       // the last value was a UTF-8 lead: a continuation may follow
     bool afterCarriageReturn_ = false;  // a LF right after CR is the same Enter

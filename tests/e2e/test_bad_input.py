@@ -1,11 +1,15 @@
 """Keys a player should not press, pressed at every prompt and in names: arrows
 and function keys, a lone Esc, Alt with a key, control keys, a paste of 200
 characters (bracketed or not), UTF-8 narrow, wide and combining, bytes that are
-not UTF-8, and what a terminal sends besides keys (replies to queries, mouse
-reports, 8-bit controls). Every one is refused or dropped whole, the screen stays
-exactly as it must be, and the game goes on. Names keep every printable character
-up to 30 columns; keys typed while a jingle plays are dropped."""
+not UTF-8, and what a terminal sends besides keys (replies to queries of any
+length, reports of the modes another program left on: focus, mouse, paste
+markers, the cursor's position, and 8-bit controls, as bytes and as UTF-8).
+Every key is refused or dropped whole, and what the terminal sends of its own is
+no key at all: the screen stays exactly as it must be, and the game goes on.
+Names keep every printable character up to 30 columns; keys typed while a jingle
+plays are dropped."""
 
+import os
 import time
 
 import game
@@ -15,7 +19,7 @@ from game import (again_screen, count_screen, name_screen, same_screen, sound_sc
 
 class Garbage:
     """One press (or paste) and the keys the game must see in it: a character, or
-    None for a key that has none."""
+    None for a key that has none; no keys at all for a report."""
 
     def __init__(self, name, send, keys, times_out=False, kept=None):
         self.name = name
@@ -51,6 +55,25 @@ def raw(data):
 
 def typed(text):
     return lambda term: term.type(text)
+
+
+def pasted_bytes(data):
+    """Bytes too many for one tmux command (a long reply), written to the pane at
+    once through a tmux buffer, as they are."""
+    def send(term):
+        path = os.path.join(term.dir, "bytes")
+        with open(path, "wb") as f:
+            f.write(data)
+        term.tmux("load-buffer", "-b", "bytes", path)
+        term.tmux("paste-buffer", "-b", "bytes", "-d", "-r", "-t", "game")
+    return send
+
+
+def clipboard_reply(length, ender=b"\x07"):
+    """An OSC 52 reply of a clipboard's contents, `length` bytes of base64 whose
+    letters past byte 4,096 hold digits, A, B, C, Y and N, the keys the screens take."""
+    alphabet = b"QUJDRE1234567890YyNnAaBbCc+/"
+    return b"\x1b]52;c;" + bytes(alphabet[i % len(alphabet)] for i in range(length)) + ender
 
 
 # Characters one screen cell can show, and some that take two (wide, emoji): a
@@ -99,21 +122,40 @@ def garbage(accepted):
         Garbage("surrogate", raw(b"\xed\xa0\x80"), [None, None, None]),
         Garbage("UTF-8 cut short", raw(b"\xe4\xb8"), [None], times_out=True),
         Garbage("UTF-8 cut by a letter", raw(b"\xc3k"), [None, "k"]),
-        # What terminals send besides keys: replies to queries, and mouse reports
-        # an earlier program left on. Each is one key without a character.
-        Garbage("OSC title reply", raw(b"\x1b]0;title\x07"), [None]),
-        Garbage("OSC 11 colour reply", raw(b"\x1b]11;rgb:0000/0000/0000\x1b\\"), [None]),
-        Garbage("DCS reply", raw(b"\x1bP1$r0m\x1b\\"), [None]),
-        Garbage("DCS b", raw(b"\x1bPb\x1b\\"), [None]),
-        Garbage("APC reply", raw(b"\x1b_Gi=1;OK\x1b\\"), [None]),
-        Garbage("8-bit OSC reply", raw(b"\x9d11;rgb:ffff/ffff/ffff\x9c"), [None]),
-        Garbage("X10 mouse click", raw(b"\x1b[M !!"), [None]),
-        Garbage("UTF-8 mouse click", raw(b"\x1b[M \xc3\x80\xc2\xa0"), [None]),
-        Garbage("SGR mouse click", raw(b"\x1b[<0;12;5M"), [None]),
+        # 8-bit controls that start a key's sequence: one key without a character.
         Garbage("8-bit CSI arrow", raw(b"\x9bA"), [None]),
+        Garbage("UTF-8 encoded CSI arrow", raw(b"\xc2\x9bA"), [None]),
+        Garbage("8-bit SS3 F1", raw(b"\x8fP"), [None]),
+        # What terminals send besides keys: replies to queries, of any length, and
+        # reports of modes an earlier program left on. None is a key.
+        Garbage("OSC title reply", raw(b"\x1b]0;title\x07"), []),
+        Garbage("OSC 11 colour reply", raw(b"\x1b]11;rgb:0000/0000/0000\x1b\\"), []),
+        Garbage("DCS reply", raw(b"\x1bP1$r0m\x1b\\"), []),
+        Garbage("DCS b", raw(b"\x1bPb\x1b\\"), []),
+        Garbage("APC reply", raw(b"\x1b_Gi=1;OK\x1b\\"), []),
+        Garbage("8-bit OSC reply", raw(b"\x9d11;rgb:ffff/ffff/ffff\x9c"), []),
+        Garbage("UTF-8 encoded OSC reply", raw(b"\xc2\x9d11;rgb:0/0/0\xc2\x9c"), []),
+        Garbage("4,200-byte OSC", pasted_bytes(clipboard_reply(4200, b"\x1b\\")), []),
+        Garbage("10 KB OSC 52 clipboard reply", pasted_bytes(clipboard_reply(10 * 1024)), []),
+        Garbage("focus in", raw(b"\x1b[I"), []),
+        Garbage("focus out", raw(b"\x1b[O"), []),
+        Garbage("X10 mouse click", raw(b"\x1b[M !!"), []),
+        Garbage("UTF-8 mouse click", raw(b"\x1b[M \xc3\x80\xc2\xa0"), []),
+        Garbage("SGR mouse click", raw(b"\x1b[<0;12;5M\x1b[<0;12;5m"), []),
+        Garbage("SGR mouse move", raw(b"\x1b[<35;40;12M"), []),
+        Garbage("SGR mouse wheel", raw(b"\x1b[<64;40;12M\x1b[<65;40;12M"), []),
+        Garbage("urxvt mouse click", raw(b"\x1b[32;40;12M"), []),
+        Garbage("bracketed paste markers", raw(b"\x1b[200~\x1b[201~"), []),
+        Garbage("cursor position report", raw(b"\x1b[24;80R"), []),
+        Garbage("cursor position report in row 1", raw(b"\x1b[1;5R"), []),
+        Garbage("device attributes", raw(b"\x1b[?62;22c\x1b[>41;380;0c"), []),
+        Garbage("status report", raw(b"\x1b[0n"), []),
+        Garbage("mode report", raw(b"\x1b[?2004;1$y"), []),
+        Garbage("window report", raw(b"\x1b[8;25;80t"), []),
+        Garbage("8-bit reports", raw(b"\x9b<0;1;1M\x9bI\x9b24;80R\x9b200~"), []),
         Garbage("paste of 200 characters", lambda term: term.paste(text), paste_keys(text)),
         Garbage("bracketed paste of 200 characters",
-                raw(b"\x1b[200~" + text.encode() + b"\x1b[201~"), [None] + paste_keys(text) + [None]),
+                raw(b"\x1b[200~" + text.encode() + b"\x1b[201~"), paste_keys(text)),
     ]
     for item in items:
         assert not any(k in accepted for k in item.keys if k), item.name
@@ -122,27 +164,38 @@ def garbage(accepted):
 
 class BadInput(game.GameTest):
     def refuses_all(self, accepted, expect_refusal, markers, upper=False):
-        """Sends every bad key in turn; after each the screen shows its refusal.
-        A refused marker key between two shows that the bad one was taken whole."""
+        """Sends every bad key in turn; after each the screen shows its refusal,
+        and after a report still the refusal before it: it was no key. A refused
+        marker key between two shows that the bad one was taken whole."""
+        pid = self.program_pid()
         self.player.term.type(markers[0])
-        expect_refusal(markers[0].upper() if upper else markers[0], "marker")
+        shown = markers[0].upper() if upper else markers[0]
+        expect_refusal(shown, "marker")
         for i, item in enumerate(garbage(accepted)):
-            item.send(self.player.term)
-            expect_refusal(item.shown(upper), item.name)
+            if item.keys:
+                item.send(self.player.term)
+                expect_refusal(item.shown(upper), item.name)
+            else:
+                self.send_settled(item, pid, always=True)
+                expect_refusal(shown, "no key from " + item.name)
             marker = markers[(i + 1) % 2]
             self.player.term.type(marker)
-            expect_refusal(marker.upper() if upper else marker, "the marker after " + item.name)
+            shown = marker.upper() if upper else marker
+            expect_refusal(shown, "the marker after " + item.name)
 
-    def send_settled(self, item, pid):
-        """Sends a bad key; one that only the escape timeout ends is waited out
-        (the program has read it and sleeps with no timeout), so that the next
-        key cannot join it."""
+    def send_settled(self, item, pid, always=False):
+        """Sends a bad key; one that only the escape timeout ends, or a report
+        when `always`, is waited out (the program has read it and sleeps with no
+        timeout, and what it drew has had time to show), so that the next key
+        cannot join it, and the screen shows what came of it."""
         before = terminal.bytes_read(pid)
         item.send(self.player.term)
-        if item.times_out and not terminal.wait_until(
+        if (item.times_out or always) and not terminal.wait_until(
                 lambda: terminal.bytes_read(pid) > before and terminal.waits_without_timeout(pid),
                 terminal.DEADLINE):
             raise AssertionError("the program never settled after " + item.name)
+        if always:
+            time.sleep(0.1)
 
     def test_every_single_key_prompt_refuses_bad_keys(self):
         player = self.start()
@@ -196,6 +249,43 @@ class BadInput(game.GameTest):
         p.scores = {1: 0, 2: 0}
         p.choose_sound("N")
         p.board(1, 1)
+
+    def test_reports_are_no_keys_where_any_key_counts(self):
+        """The opening screen and the facts after a verdict go on at any key: no
+        reply or report takes them past, nor picks a box or answers."""
+        p = self.start()
+        pid = self.program_pid()
+        reports = [item for item in garbage("") if not item.keys]
+
+        def send_all(check):
+            for item in reports:
+                self.send_settled(item, pid, always=True)
+                check(item.name)
+
+        p.expect(game.intro_screen(), "the intro")
+        send_all(lambda what: p.expect(game.intro_screen(), "the intro after " + what))
+        p.term.type(" ")
+        p.expect(count_screen(), "the player count")
+        p.term.type("1")
+        p.enter_name(1, "Ann")
+        p.scores = {1: 0}
+        p.choose_sound("n")
+        boxes = p.board(1, 1)
+        send_all(lambda what: p.board(1, 1))
+        p.term.type("1")
+        question = p.question(1, boxes[0][1])
+        send_all(lambda what: p.question(1, boxes[0][1]))
+        right, explanation = p.key.answer(question)
+        p.term.type(right)
+        verdict = p.verdict(1, boxes[0][1], question, right, right, explanation)
+
+        def still_the_verdict(what):
+            shown = p.term.screen()
+            if shown != verdict:
+                raise AssertionError("the verdict went on after %s:\n%s" % (what, shown.dump()))
+        send_all(still_the_verdict)
+        p.term.type(" ")
+        p.board(1, 2)
 
     def test_names_keep_every_printable_character(self):
         p = self.start()

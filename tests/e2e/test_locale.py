@@ -4,7 +4,10 @@ come and characters go in that set: a name typed as Latin-1 bytes is kept whole
 and drawn back as the same bytes, one column a letter, and no UTF-8 reaches the
 terminal. In the multibyte sets (EUC-JP, EUC-KR, GB18030, Shift_JIS) a
 character cut short takes no key after it, and in TCVN a letter that may take a
-tone mark is kept."""
+tone mark is kept. Where a byte of 80..9F is no character (C, ISO-8859-1, EUC-JP
+but for its leads 8E and 8F) it is a C1 control: CSI, SS3 and the string
+openers start their sequences as their 7-bit forms do, and nothing of them
+types."""
 
 import os
 import pty
@@ -101,6 +104,37 @@ class LocaleGame(unittest.TestCase):
                 os.write(self.fd, b"n")
                 self.read_until(b"CHOOSE CATEGORY 1, 2, OR 3.")
                 # The header: the name, then a blank or the move to the score.
+                self.assertRegex(self.output, re.escape(b"PLAYER 1 : " + name) + b"[ \x1b]")
+                self.assertIn(name + b", PLEASE CHOOSE CATEGORY 1, 2, OR 3.", self.output)
+                self.stop()
+
+    def test_eight_bit_controls_type_nothing_in_a_name(self):
+        # (locale, the writes at the name prompt, the name the turn screen shows)
+        osc = b"\x9d11;rgb:0000/0000/0000\x9c"
+        long_osc = b"\x9d52;c;" + b"QUJD1aA" * 600 + b"\x9c"  # 4,200 bytes of payload
+        cases = [
+            ("C", [b"A\x9b200~B\r"], b"AB"),  # was A200~B
+            ("C", [b"A" + osc + b"B\r"], b"AB"),  # was A11;rgb:0000/0000/0000B
+            ("C", [b"A\x8fPB\r"], b"AB"),  # F1 in 8 bits; was APB
+            ("C", [b"A\x9b<0;12;5M\x9bI\x9b24;80R\x90q\x9c\x85B\r"], b"AB"),
+            ("C", [b"A" + long_osc + b"B\r"], b"AB"),
+            ("C", [b"A\x9b200~", b"B\x9b201~", b"\r"], b"AB"),  # in writes apart
+            ("en_US.ISO-8859-1", [b"A\x9b200~\xe9\x9b201~" + osc + b"\x8fPB\r"], b"A\xe9B"),
+            ("ja_JP.EUC-JP", [b"A\x9b200~\xa4\xa2\x9b201~" + osc + b"B\r"], b"A\xa4\xa2B"),
+            # EUC-JP's 8E starts a character (half-width katakana), not SS2.
+            ("ja_JP.EUC-JP", [b"A\x8e\xb1B\r"], b"A\x8e\xb1B"),
+        ]
+        for locale, writes, name in cases:
+            with self.subTest(locale=locale, writes=writes):
+                if "." in locale and not os.path.isdir(os.path.join(self.dir, locale)):
+                    self.build(locale)
+                self.to_name_prompt(locale)
+                for data in writes:
+                    os.write(self.fd, data)
+                    time.sleep(0.02)  # apart, well within the escape timeout
+                self.read_until(b"MAKE ANY SOUND?")
+                os.write(self.fd, b"n")
+                self.read_until(b"CHOOSE CATEGORY 1, 2, OR 3.")
                 self.assertRegex(self.output, re.escape(b"PLAYER 1 : " + name) + b"[ \x1b]")
                 self.assertIn(name + b", PLEASE CHOOSE CATEGORY 1, 2, OR 3.", self.output)
                 self.stop()

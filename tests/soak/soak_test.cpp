@@ -52,12 +52,14 @@ class SoakFailure : public std::runtime_error {
 };
 
 // Bytes a player should not type, as a terminal would send them: arrows, function
-// keys, a lone Esc, Alt with a key, paste markers, a sequence cut short; other
-// characters, some of which a cell cannot show; broken UTF-8.
+// keys, a lone Esc, Alt with a key, paste markers, a sequence cut short, reports
+// and replies (no key at all); other characters, some of which a cell cannot
+// show; broken UTF-8.
 // clang-format off
-constexpr std::array<std::string_view, 18> escapeSequences{
+constexpr std::array<std::string_view, 23> escapeSequences{
     "\x1b[A", "\x1b[B", "\x1bOP", "\x1b[15~", "\x1b[1;5C", "\x1b[[A", "\x1b", "\x1bx", "\x1b\x31",
     "\x1by", "\x1b[200~", "\x1b[201~", "\x1b[3~", "\x1b\x1b", "\x1b[", "\x1bO", "\x1b\xc3\xa9", "\x1b[?1;2c",
+    "\x1b[I", "\x1b[<0;12;5M", "\x1b]0;t\x07", "\x9b" "24;80R", "\xc2\x9b" "200~",
 };
 constexpr std::array<std::string_view, 10> otherCharacters{
     "\xc3\xa9", "\xd0\x96", "\xc3\x9f", "\xce\xbb", "\xe4\xb8\xad", "\xf0\x9f\x98\x80", "\xcc\x81", "\xc2\xa0",
@@ -76,7 +78,8 @@ public:
 
     Key next(ScreenName screen, bool wantAnotherGame) {
         for (;;) {
-            if (queue_.empty()) {
+            // A burst of garbage may be no key at all (a report, a terminal's string).
+            while (queue_.empty()) {
                 if (chance(0.3)) {
                     typeGarbage();
                 } else {

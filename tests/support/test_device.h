@@ -39,10 +39,11 @@ public:
     // Keys the game will read, in order: each typed when the game asks for it.
     void pushKey(const Key& key) { keys_.push_back(key); }
     // Bytes as the terminal would send them, decoded as the terminal console does
-    // (console/key_decoder.h): printable ASCII and UTF-8 as characters, CR or LF (or
+    // (terminal_codec/key_decoder.h): printable ASCII and UTF-8 as characters, CR or LF (or
     // CR LF) as Enter, DEL and BS as Backspace, Tab, other control bytes as Control,
-    // an escape sequence as one Special key. The bytes of one call arrive together,
-    // and an ESC left at their end is a lone Escape.
+    // a key's escape sequence as one Special key, a report or a terminal's string as
+    // none. The bytes of one call arrive together, and an ESC left at their end is a
+    // lone Escape.
     void type(std::string_view bytes);
     // Bytes typed during the game's next wait, decoded as type() decodes them: at
     // its start, ahead of the scripted keys, for the console to drop.
