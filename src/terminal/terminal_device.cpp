@@ -34,6 +34,9 @@ constexpr std::string_view notATerminalMessage =
     "triviast: the game needs an interactive terminal (standard input and output a terminal, TERM set)\n";
 constexpr std::string_view dumbTerminalMessage =
     "triviast: the game needs an interactive terminal (TERM is dumb, which cannot move the cursor)\n";
+constexpr std::string_view notControllingMessage =
+    "triviast: the terminal is not the game's controlling terminal (Ctrl-C, Ctrl-Z and resizes come only "
+    "through one)\n";
 
 // What could not be made, with the system's reason, in one line.
 std::string cannotMessage(std::string_view what, int error) {
@@ -76,6 +79,11 @@ timespec asTimespec(Duration duration) {
 // buffer is full, further keys are lost (a long paste during a jingle).
 constexpr std::size_t maxTypedKeys = 4096;
 
+// Signals reach a program only through its controlling terminal.
+bool controllingTerminal() {
+    return ::tcgetpgrp(terminalIn) >= 0 && ::tcgetpgrp(terminalOut) >= 0;
+}
+
 }  // namespace
 
 OpenedTerminal TerminalDevice::open() {
@@ -84,6 +92,7 @@ OpenedTerminal TerminalDevice::open() {
                         *term != '\0' && shared.open == 0 && ::tcgetattr(terminalIn, &shared.saved) == 0;
     const bool dumb = term != nullptr && std::strcmp(term, "dumb") == 0;
     if (!usable || dumb) return {nullptr, std::string(usable ? dumbTerminalMessage : notATerminalMessage)};
+    if (!controllingTerminal()) return {nullptr, std::string(notControllingMessage)};
     std::unique_ptr<TerminalDevice> device(new TerminalDevice());
     std::string failure = device->start();
     if (!failure.empty()) device.reset();

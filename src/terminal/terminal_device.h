@@ -37,6 +37,9 @@
 // that SIGTSTP is blocked while the device is open; threads made meanwhile, and
 // programs they start, inherit the block.)
 //
+// Its terminal must be its controlling terminal: one that is not (setsid) sends
+// it no signal for Ctrl-C or a resize, and is refused as when it is not a terminal.
+//
 // Standard error may be closed at the start; the descriptors the device opens never
 // take 0, 1 or 2.
 //
@@ -74,11 +77,12 @@ struct OpenedTerminal;
 class TerminalDevice final : public ConsoleDevice {
 public:
     // The terminal console on standard input and output. When either is not a
-    // terminal, or TERM is unset or "dumb", gives no device but the one line that
-    // says so (naming dumb when that is the reason), the terminal untouched; the
-    // program's entry says it on standard error and ends with status 1. One at a
-    // time. So too when something it needs cannot be made (the signal pipe, the exit
-    // timer, the terminal's raw mode): the line says what.
+    // terminal, or TERM is unset or "dumb", or the terminal is not the program's
+    // controlling terminal, gives no device but the one line that says so (naming
+    // dumb when that is the reason), the terminal untouched; the program's entry
+    // says it on standard error and ends with status 1. One at a time. So too when
+    // something it needs cannot be made (the signal pipe, the exit timer, the
+    // terminal's raw mode): the line says what.
     static OpenedTerminal open();
     ~TerminalDevice() override;
     // The console points at the device: it stays where it was made.

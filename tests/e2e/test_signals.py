@@ -141,6 +141,8 @@ class Signals(game.GameTest):
             ("standard output not the terminal", {"stdout": "> /dev/null"}),
             ("TERM dumb", {"pre": "TERM=dumb "}),
             ("TERM unset", {"pre": "env -u TERM "}),
+            # A session of its own: the window is no longer its controlling terminal.
+            ("not its controlling terminal", {"pre": "setsid -w "}),
         ]
         for what, options in cases:
             with self.subTest(what):
@@ -148,8 +150,11 @@ class Signals(game.GameTest):
                 self.assertEqual(self.term.exit_status(), 1)
                 reason = ("TERM is dumb, which cannot move the cursor" if what == "TERM dumb"
                           else "standard input and output a terminal, TERM set")
-                self.assertEqual(self.term.stderr(),
-                                 "triviast: the game needs an interactive terminal (%s)\n" % reason)
+                message = "triviast: the game needs an interactive terminal (%s)\n" % reason
+                if what == "not its controlling terminal":
+                    message = ("triviast: the terminal is not the game's controlling terminal (Ctrl-C, Ctrl-Z "
+                               "and resizes come only through one)\n")
+                self.assertEqual(self.term.stderr(), message)
                 self.assertTerminalGivenBack()
                 # Nothing was drawn: the window is as blank as it started.
                 screen = self.term.screen()

@@ -778,12 +778,16 @@ struct NotTerminalCase {
     bool inputFromNull;
     bool outputToNull;
     std::string_view message;
+    bool noControllingTerminal = false;
 };
 
 constexpr std::string_view notATerminal =
     "triviast: the game needs an interactive terminal (standard input and output a terminal, TERM set)\r\n";
 constexpr std::string_view dumbTerminal =
     "triviast: the game needs an interactive terminal (TERM is dumb, which cannot move the cursor)\r\n";
+constexpr std::string_view notControlling =
+    "triviast: the terminal is not the game's controlling terminal (Ctrl-C, Ctrl-Z and resizes come only "
+    "through one)\r\n";
 
 void PrintTo(const NotTerminalCase& c, std::ostream* out) {
     *out << c.name;
@@ -797,6 +801,7 @@ TEST_P(NotATerminalTest, SaysSoInOneLineAndLeavesTheTerminalAlone) {
     options.term = c.term;
     options.standardInputFromNull = c.inputFromNull;
     options.standardOutputToNull = c.outputToNull;
+    options.noControllingTerminal = c.noControllingTerminal;
     PtySession session(demo, options);
     EXPECT_EQ(describeStatus(session.waitForExit()), exitWith(1));
     // The message came through standard error, the terminal still in its usual mode.
@@ -812,7 +817,9 @@ INSTANTIATE_TEST_SUITE_P(
                       NotTerminalCase{"InputNotATerminal", "xterm", true, false, notATerminal},
                       NotTerminalCase{"OutputNotATerminal", "xterm", false, true, notATerminal},
                       // Not a terminal is the first reason, dumb or not.
-                      NotTerminalCase{"DumbAndInputNotATerminal", "dumb", true, false, notATerminal}),
+                      NotTerminalCase{"DumbAndInputNotATerminal", "dumb", true, false, notATerminal},
+                      // As under setsid: no Ctrl-C, Ctrl-Z or resize would ever reach it.
+                      NotTerminalCase{"NotItsControllingTerminal", "xterm", false, false, notControlling, true}),
     [](const ::testing::TestParamInfo<NotTerminalCase>& test) { return std::string(test.param.name); });
 
 struct LineCase {
