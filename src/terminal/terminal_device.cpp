@@ -151,6 +151,10 @@ std::string TerminalDevice::start() {
     shared.leaving = -1;
     shared.open = 1;
     way_out::installHandlers();
+    sigset_t handled;
+    sigemptyset(&handled);
+    way_out::addHandledSignals(handled);
+    ::pthread_sigmask(SIG_UNBLOCK, &handled, nullptr);  // maskBefore_ holds the mask to give back
 
     // Keys come and characters go in the locale's character set (the program's entry
     // set it from the environment); UTF-8 is decoded and encoded here, others by the

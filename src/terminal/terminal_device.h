@@ -35,7 +35,9 @@
 // A SIGCONT that comes hard on the heels of the SIGTSTP, before the stop took
 // effect, cancels it: the game never stays stopped with nobody to wake it. (For
 // that SIGTSTP is blocked while the device is open; threads made meanwhile, and
-// programs they start, inherit the block.)
+// programs they start, inherit the block.) The signals it handles are unblocked
+// while it is open, whatever mask the program was started with (a blocked mask
+// outlives exec), and the mask is given back at the end.
 //
 // Its terminal must be its controlling terminal: one that is not (setsid) sends
 // it no signal for Ctrl-C or a resize, and is refused as when it is not a terminal.

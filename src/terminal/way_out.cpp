@@ -225,6 +225,12 @@ void installHandlers() {
     setAction(SIGPIPE, SIG_IGN);
 }
 
+void addHandledSignals(sigset_t& set) {
+    for (const int n : wakeSignals) sigaddset(&set, n);
+    for (const int n : handledEndingSignals()) sigaddset(&set, n);
+    for (const int n : fatalSignals) sigaddset(&set, n);
+}
+
 void removeHandlers() {
     ::timer_delete(shared.exitTimer);
     auto givePrevious = [](int n) {

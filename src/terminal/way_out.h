@@ -43,6 +43,8 @@ void startExitTimer();
 void installHandlers();
 // The exit timer deleted, the actions kept given back, the stack let go.
 void removeHandlers();
+// Adds to `set` every signal installHandlers handles.
+void addHandledSignals(sigset_t& set);
 
 // Gives the terminal back (see way_out.cpp); once only, whoever comes first.
 void restoreTerminal(bool dropTypedKeys);

@@ -144,6 +144,41 @@ class WaysOut(game.GameTest):
                 self.assertEqual([r for r in self.term.screen().rows() if r], [])
                 self.term.close()
 
+    # -- what the game is started with --
+
+    def test_signals_blocked_at_the_start_still_work(self):
+        # A blocked mask outlives exec; Python ignores SIGPIPE and SIGXFSZ, put back.
+        launcher = ("import os, signal, sys\n"
+                    "signal.signal(signal.SIGPIPE, signal.SIG_DFL)\n"
+                    "signal.signal(signal.SIGXFSZ, signal.SIG_DFL)\n"
+                    "signal.pthread_sigmask(signal.SIG_BLOCK, [int(sys.argv[1])])\n"
+                    "os.execv(sys.argv[2], sys.argv[2:])\n")
+        with open(os.path.join(self.script_dir, "blocked.py"), "w") as f:
+            f.write(launcher)
+
+        def resized(pid):
+            board = self.term.screen().rows()
+            self.term.resize(100, 30)
+            # Two rows down and ten columns in: redrawn for the new size.
+            self.term.wait_for(lambda screen: screen.rows()[2:27] == [row and " " * 10 + row for row in board],
+                               "the board in the middle of 100x30")
+            self.term.keys("C-c")
+        cases = [("SIGINT", signal.SIGINT, lambda pid: self.term.keys("C-c"), 130),
+                 ("SIGQUIT", signal.SIGQUIT, lambda pid: self.term.keys("C-\\"), 131),
+                 ("SIGTERM", signal.SIGTERM, lambda pid: os.kill(pid, signal.SIGTERM), 143),
+                 ("SIGWINCH", signal.SIGWINCH, resized, 130)]
+        for name, number, send, status in cases:
+            with self.subTest(name):
+                player = self.start_program(self.wrapper('exec python3 %s/blocked.py %d "$GAME"'
+                                                         % (self.script_dir, number)))
+                pid = self.term.find_program("triviast")
+                player.setup(["Ann"])
+                player.board(1, 1)
+                send(pid)
+                self.assertEqual(self.term.exit_status(), status)
+                self.assertTerminalGivenBack()
+                self.term.close()
+
     # -- the sound device --
 
     def start_with_device(self, device):

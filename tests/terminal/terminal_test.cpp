@@ -918,5 +918,51 @@ TEST_F(TerminalTest, AnArrowKeyIsOneKeyWithoutACharacter) {
     EXPECT_EQ(describeStatus(session->waitForExit()), exitWith(0));
 }
 
+// Started with signals blocked (a mask outlives exec): those the program handles
+// work as ever, and the mask it was started with is what it leaves with.
+struct BlockedCase {
+    const char* name;
+    int blocked;
+    std::string_view typed;
+    int signalNumber;
+    int exitStatus;  // 0: a resize instead, the screen drawn in the middle, then q
+    const char* maskShown;  // /proc's SigBlk of the blocked signal
+};
+
+void PrintTo(const BlockedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class BlockedSignalTest : public TerminalTest, public ::testing::WithParamInterface<BlockedCase> {};
+
+TEST_P(BlockedSignalTest, ASignalBlockedAtTheStartStillWorks) {
+    const BlockedCase& c = GetParam();
+    PtyOptions options;
+    options.blockedSignals = {c.blocked};
+    start(options);
+    session->send("k");  // the mask at the end, once the terminal is given back
+    ASSERT_TRUE(session->waitForText("KEY 1 CHARACTER"));
+    if (c.exitStatus == 0) {
+        session->resize(100, 30);
+        ASSERT_TRUE(session->waitForText(std::string(10, ' ') + "TERMINAL DEMO")) << session->screen.dump();
+        session->send("q");
+    }
+    if (!c.typed.empty()) session->send(c.typed);
+    if (c.signalNumber != 0) session->signal(c.signalNumber);
+    EXPECT_EQ(describeStatus(session->waitForExit(5)), exitWith(c.exitStatus));
+    EXPECT_EQ(session->sttySettings(), before);
+    EXPECT_NE(session->output.find(std::string("SIGBLK ") + c.maskShown), std::string::npos)
+        << "the mask it was started with is not given back:\n"
+        << session->output.substr(session->output.size() > 300 ? session->output.size() - 300 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, BlockedSignalTest,
+    ::testing::Values(BlockedCase{"SigintCtrlC", SIGINT, "\x03", 0, 130, "0000000000000002"},
+                      BlockedCase{"SigquitCtrlBackslash", SIGQUIT, "\x1C", 0, 131, "0000000000000004"},
+                      BlockedCase{"Sigterm", SIGTERM, "", SIGTERM, 143, "0000000000004000"},
+                      BlockedCase{"SigwinchResize", SIGWINCH, "", 0, 0, "0000000008000000"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 }  // namespace
 }  // namespace triviast
