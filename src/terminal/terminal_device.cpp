@@ -38,6 +38,9 @@ constexpr std::string_view notControllingMessage =
     "triviast: the terminal is not the game's controlling terminal (Ctrl-C, Ctrl-Z and resizes come only "
     "through one)\n";
 
+// The usual signal keys, for settings found without them: Ctrl-C, Ctrl-\, Ctrl-Z.
+constexpr std::array<std::pair<int, cc_t>, 3> signalKeys{{{VINTR, 0x03}, {VQUIT, 0x1C}, {VSUSP, 0x1A}}};
+
 // What could not be made, with the system's reason, in one line.
 std::string cannotMessage(std::string_view what, int error) {
     std::string message = "triviast: cannot ";
@@ -186,8 +189,12 @@ bool TerminalDevice::enterRawMode() {
     termios raw = shared.saved;
     raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON | PARMRK);
     raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    // ISIG stays: Ctrl-C, Ctrl-Z and Ctrl-\ still reach the game as signals.
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+    // Ctrl-C, Ctrl-Z and Ctrl-\ reach the game as signals, even from settings
+    // found without them.
+    raw.c_lflag |= ISIG;
+    for (const auto& [index, key] : signalKeys)
+        if (raw.c_cc[index] == _POSIX_VDISABLE) raw.c_cc[index] = key;
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     int result = 0;

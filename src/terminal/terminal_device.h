@@ -42,6 +42,9 @@
 // Its terminal must be its controlling terminal: one that is not (setsid) sends
 // it no signal for Ctrl-C or a resize, and is refused as when it is not a terminal.
 //
+// Raw mode keeps the signal keys whatever the settings found (stty raw, -isig):
+// Ctrl-C, Ctrl-\ and Ctrl-Z are the game's.
+//
 // Standard error may be closed at the start; the descriptors the device opens never
 // take 0, 1 or 2.
 //

@@ -179,6 +179,30 @@ class WaysOut(game.GameTest):
                 self.assertTerminalGivenBack()
                 self.term.close()
 
+    def test_found_without_the_signal_keys_ctrl_c_ctrl_backslash_and_ctrl_z_still_work(self):
+        def suspend(pid):
+            self.term.keys("C-z")
+            self.assertTrue(terminal.wait_until(lambda: terminal.read_stat(pid)["state"] == "T", terminal.DEADLINE),
+                            "Ctrl-Z did not stop the game")
+            os.killpg(os.getpgid(pid), signal.SIGCONT)
+            self.player.board(1, 1)
+            self.term.keys("C-c")
+        for found, send, status in [("raw", lambda pid: self.term.keys("C-c"), 130),
+                                    ("-isig", lambda pid: self.term.keys("C-\\"), 131),
+                                    ("raw", suspend, 130),
+                                    ("intr undef susp undef", suspend, 130)]:
+            with self.subTest(found=found, status=status):
+                records = os.path.join(self.script_dir, "found")
+                player = self.start_program(self.wrapper('stty %s\nstty -g > %s\nexec "$GAME"' % (found, records)))
+                pid = self.term.find_program("triviast")
+                player.setup(["Ann"])
+                player.board(1, 1)
+                send(pid)
+                self.assertEqual(self.term.exit_status(), status)
+                with open(records) as f:
+                    self.assertEqual(self.term.stty("after"), f.read().strip(), "not the settings found")
+                self.term.close()
+
     # -- the sound device --
 
     def start_with_device(self, device):

@@ -918,6 +918,13 @@ TEST_F(TerminalTest, AnArrowKeyIsOneKeyWithoutACharacter) {
     EXPECT_EQ(describeStatus(session->waitForExit()), exitWith(0));
 }
 
+bool waitForState(const PtySession& session, char state, int seconds = 5) {
+    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    while (session.processState() != state && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return session.processState() == state;
+}
+
 // Started with signals blocked (a mask outlives exec): those the program handles
 // work as ever, and the mask it was started with is what it leaves with.
 struct BlockedCase {
@@ -963,6 +970,38 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockedCase{"Sigterm", SIGTERM, "", SIGTERM, 143, "0000000000004000"},
                       BlockedCase{"SigwinchResize", SIGWINCH, "", 0, 0, "0000000008000000"}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// Settings found without the signal keys (stty raw, -isig, the keys undefined):
+// Ctrl-C, Ctrl-\ and Ctrl-Z still do what they do, and the settings found are
+// given back exactly.
+TEST(TerminalStart, FoundWithoutSignalKeysCtrlCCtrlBackslashAndCtrlZStillWork) {
+    struct Way {
+        const char* name;
+        std::string_view typed;
+        int exitStatus;  // 0: Ctrl-Z, then fg and q
+    };
+    for (const char* found : {"raw", "-isig", "intr undef quit undef susp undef"}) {
+        for (const Way& way : {Way{"Ctrl-C", "\x03", 130}, Way{"Ctrl-\\", "\x1C", 131}, Way{"Ctrl-Z", "\x1A", 0}}) {
+            SCOPED_TRACE(std::string("stty ") + found + ", " + way.name);
+            PtyOptions options;
+            options.asJob = true;
+            options.sttyBefore = found;
+            PtySession session(demo, options);
+            ASSERT_TRUE(session.waitForText("KEY?"));
+            session.send(way.typed);
+            if (way.exitStatus == 0) {
+                ASSERT_TRUE(waitForState(session, 'T')) << "Ctrl-Z did not suspend it";
+                EXPECT_EQ(session.sttySettings(), session.initialSettings);
+                session.screen.wipe();
+                session.signal(SIGCONT);
+                ASSERT_TRUE(session.waitForText("TERMINAL DEMO"));
+                session.send("q");
+            }
+            EXPECT_EQ(describeStatus(session.waitForExit(5)), exitWith(way.exitStatus));
+            EXPECT_EQ(session.sttySettings(), session.initialSettings);
+        }
+    }
+}
 
 }  // namespace
 }  // namespace triviast
