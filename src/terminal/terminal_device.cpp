@@ -37,6 +37,8 @@ constexpr std::string_view dumbTerminalMessage =
 constexpr std::string_view notControllingMessage =
     "triviast: the terminal is not the game's controlling terminal (Ctrl-C, Ctrl-Z and resizes come only "
     "through one)\n";
+constexpr std::string_view backgroundMessage =
+    "triviast: the game is in the background of its terminal, and nothing can bring it to the foreground\n";
 
 // The usual signal keys, for settings found without them: Ctrl-C, Ctrl-\, Ctrl-Z.
 constexpr std::array<std::pair<int, cc_t>, 3> signalKeys{{{VINTR, 0x03}, {VQUIT, 0x1C}, {VSUSP, 0x1A}}};
@@ -87,15 +89,65 @@ bool controllingTerminal() {
     return ::tcgetpgrp(terminalIn) >= 0 && ::tcgetpgrp(terminalOut) >= 0;
 }
 
+// Returns once the program's process group holds the terminal's foreground. Until
+// then the group is stopped as a read from the background would stop it (SIGTTIN,
+// at its default for the while), and the shell brings it back with fg; a bg only
+// has it stop again. False when the stop does not take: the group is orphaned,
+// with no shell to bring it to the foreground. SIGCONT is blocked around the stop
+// so that it stays pending, which tells a stop that took from one that did not;
+// it is then taken here (whoever continued the game, the redraw follows anyway).
+// A terminal that cannot tell its foreground is left to fail on its own.
+bool waitForForeground() {
+    const pid_t group = ::getpgrp();
+    for (;;) {
+        const pid_t foreground = ::tcgetpgrp(terminalIn);
+        if (foreground < 0 || foreground == group) return true;
+        sigset_t continueOnly;
+        sigemptyset(&continueOnly);
+        sigaddset(&continueOnly, SIGCONT);
+        sigset_t stopOnly;
+        sigemptyset(&stopOnly);
+        sigaddset(&stopOnly, SIGTTIN);
+        sigset_t maskBefore;
+        ::pthread_sigmask(SIG_BLOCK, &continueOnly, &maskBefore);
+        ::pthread_sigmask(SIG_UNBLOCK, &stopOnly, nullptr);
+        struct sigaction stopping {};
+        stopping.sa_handler = SIG_DFL;
+        sigemptyset(&stopping.sa_mask);
+        struct sigaction actionBefore {};
+        ::sigaction(SIGTTIN, &stopping, &actionBefore);
+        const timespec none{};
+        while (::sigtimedwait(&continueOnly, nullptr, &none) == SIGCONT) {
+        }
+        ::kill(0, SIGTTIN);  // stopped here until fg or bg
+        const bool stopped = ::sigtimedwait(&continueOnly, nullptr, &none) == SIGCONT;
+        ::sigaction(SIGTTIN, &actionBefore, nullptr);
+        ::pthread_sigmask(SIG_SETMASK, &maskBefore, nullptr);
+        if (!stopped) return ::tcgetpgrp(terminalIn) == group;
+    }
+}
+
+// The terminal's settings as they are, to give back; false, with errno, when
+// they cannot be read.
+bool readSettings() {
+    while (::tcgetattr(terminalIn, &shared.saved) != 0)
+        if (errno != EINTR) return false;
+    return true;
+}
+
+
 }  // namespace
 
 OpenedTerminal TerminalDevice::open() {
     const char* term = std::getenv("TERM");
     const bool usable = ::isatty(terminalIn) == 1 && ::isatty(terminalOut) == 1 && term != nullptr &&
-                        *term != '\0' && shared.open == 0 && ::tcgetattr(terminalIn, &shared.saved) == 0;
+                        *term != '\0' && shared.open == 0;
     const bool dumb = term != nullptr && std::strcmp(term, "dumb") == 0;
     if (!usable || dumb) return {nullptr, std::string(usable ? dumbTerminalMessage : notATerminalMessage)};
     if (!controllingTerminal()) return {nullptr, std::string(notControllingMessage)};
+    // The settings of whoever has the foreground are not the ones to give back.
+    if (!waitForForeground()) return {nullptr, std::string(backgroundMessage)};
+    if (!readSettings()) return {nullptr, std::string(notATerminalMessage)};
     std::unique_ptr<TerminalDevice> device(new TerminalDevice());
     std::string failure = device->start();
     if (!failure.empty()) device.reset();
@@ -205,6 +257,16 @@ bool TerminalDevice::enterRawMode() {
     writeAll(escape::autowrapOff);
     fullRedraw_ = true;
     return true;
+}
+
+// After a stop: the terminal is taken again once the game is in the foreground,
+// and if it was given back (a suspend), with the settings it has now, which
+// another program may have changed meanwhile, to give back.
+void TerminalDevice::retakeTerminal() {
+    const bool givenBack = shared.raw == 0;
+    if (!waitForForeground()) leave(1, backgroundMessage);
+    if (givenBack && !readSettings()) leave(1, rawModeMessage(errno));
+    if (!enterRawMode()) leave(1, rawModeMessage(errno));
 }
 
 int TerminalDevice::finish(const Screen& last) {
@@ -518,7 +580,7 @@ void TerminalDevice::handleSignals() {
         if (ending != 0) leave(128 + ending);
         resume = true;
     }
-    if (resume && !enterRawMode()) leave(1, rawModeMessage(errno));
+    if (resume) retakeTerminal();
     if (resume || resize) {
         querySize();
         fullRedraw_ = true;

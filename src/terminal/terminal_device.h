@@ -42,6 +42,12 @@
 // Its terminal must be its controlling terminal: one that is not (setsid) sends
 // it no signal for Ctrl-C or a resize, and is refused as when it is not a terminal.
 //
+// The terminal is taken only in the foreground: a game started in the background
+// (`triviast &`) stops its process group, as a read from there would, until the
+// shell brings it to the foreground, and so does one continued there (bg). Only
+// then are the settings to give back read, at the start and again after every
+// suspend, since another program may have changed them meanwhile.
+//
 // Raw mode keeps the signal keys whatever the settings found (stty raw, -isig):
 // Ctrl-C, Ctrl-\ and Ctrl-Z are the game's.
 //
@@ -85,9 +91,10 @@ public:
     // terminal, or TERM is unset or "dumb", or the terminal is not the program's
     // controlling terminal, gives no device but the one line that says so (naming
     // dumb when that is the reason), the terminal untouched; the program's entry
-    // says it on standard error and ends with status 1. One at a time. So too when
-    // something it needs cannot be made (the signal pipe, the exit timer, the
-    // terminal's raw mode): the line says what.
+    // says it on standard error and ends with status 1. One at a time. Started in
+    // the background, it returns once the game is in the foreground (or says it
+    // cannot be brought there). So too when something it needs cannot be made (the
+    // signal pipe, the exit timer, the terminal's raw mode): the line says what.
     static OpenedTerminal open();
     ~TerminalDevice() override;
     // The console points at the device: it stays where it was made.
@@ -115,6 +122,7 @@ private:
     std::string start();
 
     bool enterRawMode();
+    void retakeTerminal();
     int wayOut(int status);
     [[nodiscard]] ScreenPainter::Terminal placement() const;
     void paintModel();

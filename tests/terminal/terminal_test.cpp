@@ -925,6 +925,59 @@ bool waitForState(const PtySession& session, char state, int seconds = 5) {
     return session.processState() == state;
 }
 
+// Started in the background while another program holds the terminal in its own
+// modes (`(sleep 1; exec triviast) & triviast`): the program stops at once, draws
+// nothing and changes nothing, and stops again when continued there (bg); brought
+// to the foreground once the other has given the terminal back, it gives back
+// the settings it finds then, not the other program's.
+TEST(TerminalStart, InTheBackgroundItWaitsForTheForegroundAndTakesTheSettingsFoundThere) {
+    PtyOptions options;
+    options.asJob = true;
+    options.inBackground = true;
+    options.sttyBefore = "raw -echo";  // as another program in raw mode holds it
+    PtySession session(demo, options);
+    ASSERT_TRUE(waitForState(session, 'T')) << "not stopped in the background: " << session.processState();
+    session.readFor(100);
+    EXPECT_EQ(session.output, "") << "written from the background";
+    EXPECT_EQ(session.sttySettings(), session.initialSettings);
+    session.signal(SIGCONT);  // bg
+    session.readFor(100);
+    ASSERT_TRUE(waitForState(session, 'T')) << "continued in the background, it did not stop again";
+    EXPECT_EQ(session.output, "");
+    EXPECT_EQ(session.sttySettings(), session.initialSettings);
+
+    session.stty("sane");  // the other program ends and gives the terminal back
+    const std::string found = session.sttySettings();
+    session.bringToForeground();
+    ASSERT_TRUE(session.waitForText("KEY?")) << session.screen.dump();
+    expectRawMode(session.settings());
+    session.send("a");
+    ASSERT_TRUE(session.waitForText("KEY 1 CHARACTER"));
+    session.send("q");
+    EXPECT_EQ(describeStatus(session.waitForExit()), exitWith(0));
+    EXPECT_EQ(session.sttySettings(), found);
+}
+
+// While it was suspended another program (or the user, with stty) changed the
+// terminal's settings: they are the ones given back at the end.
+TEST_F(TerminalTest, AfterASuspendTheSettingsToGiveBackAreReadAgain) {
+    PtyOptions options;
+    options.asJob = true;
+    start(options);
+    session->send("\x1A");
+    ASSERT_TRUE(waitForState(*session, 'T')) << "not stopped by Ctrl-Z";
+    session->stty("erase ^H -echoctl");
+    const std::string changed = session->sttySettings();
+    ASSERT_NE(changed, before);
+    session->screen.wipe();
+    session->signal(SIGCONT);
+    ASSERT_TRUE(session->waitForText("TERMINAL DEMO"));
+    expectRawMode(session->settings());
+    session->send("q");
+    EXPECT_EQ(describeStatus(session->waitForExit()), exitWith(0));
+    EXPECT_EQ(session->sttySettings(), changed);
+}
+
 // Started with signals blocked (a mask outlives exec): those the program handles
 // work as ever, and the mask it was started with is what it leaves with.
 struct BlockedCase {
