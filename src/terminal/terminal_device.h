@@ -51,6 +51,11 @@
 // Raw mode keeps the signal keys whatever the settings found (stty raw, -isig):
 // Ctrl-C, Ctrl-\ and Ctrl-Z are the game's.
 //
+// The report modes another program may have left on (mouse, focus, the paste
+// marks) are off while the game has the terminal, and those the terminal says
+// were on (escape_codes.h) are on again whenever it is given back; a terminal
+// that does not say (tmux, GNU screen) has them left off.
+//
 // Standard error may be closed at the start; the descriptors the device opens never
 // take 0, 1 or 2.
 //
@@ -70,6 +75,7 @@
 #include "console/screen.h"
 #include "terminal_codec/key_decoder.h"
 #include "terminal_codec/screen_painter.h"
+#include "terminal_codec/terminal_replies.h"
 #include "terminal/terminal_capabilities.h"
 
 namespace triviast {
@@ -121,8 +127,11 @@ private:
     TerminalDevice();
     std::string start();
 
-    bool enterRawMode();
+    bool enterRawMode(bool askModes);
     void retakeTerminal();
+    void takeBytes(std::string_view bytes);
+    void giveUpReplies();
+    void awaitReplies();
     int wayOut(int status);
     [[nodiscard]] ScreenPainter::Terminal placement() const;
     void paintModel();
@@ -157,6 +166,8 @@ private:
     sigset_t maskBefore_{};  // the signal mask before SIGTSTP was blocked
     TerminalCapabilities capabilities_;
     bool localeCharacters_ = false;
+    TerminalReplies replies_;    // the terminal's answers, picked out of the keys
+    Moment repliesDeadline_{};  // when they are no longer waited for
 };
 
 // What opening the terminal gives: the device, or none and why, in one line.

@@ -203,6 +203,22 @@ class WaysOut(game.GameTest):
                     self.assertEqual(self.term.stty("after"), f.read().strip(), "not the settings found")
                 self.term.close()
 
+    def test_report_modes_left_on_are_off_while_it_plays(self):
+        # tmux keeps the modes a program sets (mouse, focus, paste marks), and
+        # shows whether a mouse mode is on; it does not say when asked, so the
+        # game leaves them off at the end.
+        player = self.start_program(self.wrapper(
+            "printf '\\033[?1000h\\033[?1002h\\033[?1006h\\033[?1004h\\033[?2004h'\nexec \"$GAME\""))
+        pid = self.term.find_program("triviast")
+        player.expect(game.intro_screen(), "the intro")
+        flags = "#{mouse_any_flag} #{mouse_button_flag} #{mouse_sgr_flag}"
+        self.assertEqual(self.term.tmux("display", "-p", "-t", "game", flags).split(), ["0", "0", "0"])
+        self.term.type("x")
+        player.choose_players(["Ann"])
+        player.choose_sound("n")
+        player.board(1, 1)
+        self.assertLeaves(pid, lambda: self.term.keys("C-c"), 130, LAST_ROW["board"])
+
     # -- the sound device --
 
     def start_with_device(self, device):

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -976,6 +977,108 @@ TEST_F(TerminalTest, AfterASuspendTheSettingsToGiveBackAreReadAgain) {
     session->send("q");
     EXPECT_EQ(describeStatus(session->waitForExit()), exitWith(0));
     EXPECT_EQ(session->sttySettings(), changed);
+}
+
+// The report modes another program left on (mouse, focus, the paste marks) are off
+// while the program has the terminal, the terminal's answers about them never
+// count as keys, and the modes are on again on every way out.
+struct ReportModesCase {
+    const char* name;
+    std::string_view typed;
+    int signalNumber;
+    std::string exitStatus;  // as describeStatus says it
+    // Whether a key is read first; else the way out comes at once, the answers
+    // perhaps not read yet.
+    bool keyFirst = true;
+};
+
+void PrintTo(const ReportModesCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ReportModesTest : public TerminalTest, public ::testing::WithParamInterface<ReportModesCase> {};
+
+const std::set<int> modesLeftOn{1000, 1002, 1006, 1004, 2004};
+
+TEST_P(ReportModesTest, ModesFoundOnAreOffWhileItRunsAndOnAgainAfterItsEnd) {
+    const ReportModesCase& c = GetParam();
+    PtyOptions options;
+    options.modesOn.assign(modesLeftOn.begin(), modesLeftOn.end());
+    start(options);
+    EXPECT_EQ(session->screen.modesOn, std::set<int>{});
+    if (c.keyFirst) {
+        session->send("a");
+        ASSERT_TRUE(session->waitForText("KEY 1 CHARACTER"));
+        EXPECT_EQ(session->screen.rowText(12), "c") << "an answer was taken for a key";
+    }
+    if (!c.typed.empty()) session->send(c.typed);
+    if (c.signalNumber != 0) session->signal(c.signalNumber);
+    EXPECT_EQ(describeStatus(session->waitForExit(5)), c.exitStatus);
+    EXPECT_EQ(session->screen.modesOn, modesLeftOn);
+    EXPECT_EQ(session->sttySettings(), before);
+    EXPECT_EQ(session->unreadInput(), 0) << "answers left for the shell";
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, ReportModesTest,
+                         ::testing::Values(ReportModesCase{"NormalEnd", "q", 0, exitWith(0)},
+                                           ReportModesCase{"CtrlC", "\x03", 0, exitWith(130)},
+                                           ReportModesCase{"Sigterm", "", SIGTERM, exitWith(143)},
+                                           ReportModesCase{"Crash", "", SIGSEGV, "killed by signal 11"},
+                                           ReportModesCase{"SigtermAtOnce", "", SIGTERM, exitWith(143), false}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(TerminalTest, ModesAreGivenBackWhileSuspendedAndOffAgainAfterFg) {
+    PtyOptions options;
+    options.asJob = true;
+    options.modesOn.assign(modesLeftOn.begin(), modesLeftOn.end());
+    start(options);
+    session->send("a");  // read after the answers
+    ASSERT_TRUE(session->waitForText("KEY 1 CHARACTER"));
+    session->send("\x1A");
+    ASSERT_TRUE(waitForState(*session, 'T')) << "not stopped by Ctrl-Z: " << session->processState();
+    session->readFor(50);
+    EXPECT_EQ(session->screen.modesOn, modesLeftOn);
+    session->screen.modesOn.erase(1002);  // what another program did meanwhile
+    session->screen.wipe();
+    session->signal(SIGCONT);
+    ASSERT_TRUE(session->waitForText("KEY 1 CHARACTER"));
+    session->readFor(50);
+    EXPECT_EQ(session->screen.modesOn, std::set<int>{});
+    session->send("b");
+    ASSERT_TRUE(session->waitForText("KEY 2 CHARACTER"));
+    EXPECT_EQ(session->screen.rowText(12), "cc") << "an answer was taken for a key";
+    session->send("q");
+    EXPECT_EQ(describeStatus(session->waitForExit()), exitWith(0));
+    EXPECT_EQ(session->screen.modesOn, (std::set<int>{1000, 1004, 1006, 2004}));
+}
+
+// A terminal that does not say which modes are on (tmux, GNU screen) has them
+// left off; one that answers nothing at all costs nothing but that. Either way
+// the keys are the keys typed, a lone Esc too.
+TEST(TerminalStart, ATerminalThatDoesNotAnswerHasTheModesLeftOff) {
+    struct Case {
+        const char* name;
+        bool answersDevice;
+    };
+    for (const Case& c : {Case{"answers only what it is", true}, Case{"answers nothing", false}}) {
+        SCOPED_TRACE(c.name);
+        PtyOptions options{{"echo", "3"}};
+        options.modesOn = {1000, 1006};
+        options.answersModes = false;
+        options.answersDevice = c.answersDevice;
+        PtySession session(demo, options);
+        ASSERT_TRUE(session.waitForText("KEY?"));
+        EXPECT_EQ(session.screen.modesOn, std::set<int>{});
+        session.send("\x1B[A");
+        ASSERT_TRUE(session.waitForText("KEY 1 SPECIAL"));
+        session.send("\x1B");
+        ASSERT_TRUE(session.waitForText("KEY 2 ESCAPE"));
+        session.send("z");
+        EXPECT_EQ(describeStatus(session.waitForExit()), exitWith(0));
+        EXPECT_EQ(session.screen.rowText(12), "SXc");
+        EXPECT_EQ(session.screen.modesOn, std::set<int>{});
+        EXPECT_EQ(session.sttySettings(), session.initialSettings);
+    }
 }
 
 // Started with signals blocked (a mask outlives exec): those the program handles
