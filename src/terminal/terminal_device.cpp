@@ -252,8 +252,11 @@ bool TerminalDevice::enterRawMode(bool askModes) {
     raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
     // Ctrl-C, Ctrl-Z and Ctrl-\ reach the game as signals, even from settings
-    // found without them.
-    raw.c_lflag |= ISIG;
+    // found without them. They flush nothing (NOFLSH): a flush between the look
+    // at the input and the read would leave the read waiting for bytes that are
+    // gone, and would drop the terminal's answers; the way out and the suspend
+    // drop what was typed themselves.
+    raw.c_lflag |= ISIG | NOFLSH;
     for (const auto& [index, key] : signalKeys)
         if (raw.c_cc[index] == _POSIX_VDISABLE) raw.c_cc[index] = key;
     raw.c_cc[VMIN] = 1;

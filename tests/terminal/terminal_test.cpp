@@ -1024,6 +1024,7 @@ INSTANTIATE_TEST_SUITE_P(Terminal, ReportModesTest,
                                            ReportModesCase{"CtrlC", "\x03", 0, exitWith(130)},
                                            ReportModesCase{"Sigterm", "", SIGTERM, exitWith(143)},
                                            ReportModesCase{"Crash", "", SIGSEGV, "killed by signal 11"},
+                                           ReportModesCase{"CtrlCAtOnce", "\x03", 0, exitWith(130), false},
                                            ReportModesCase{"SigtermAtOnce", "", SIGTERM, exitWith(143), false}),
                          [](const auto& param) { return std::string(param.param.name); });
 
