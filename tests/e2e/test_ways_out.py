@@ -219,6 +219,20 @@ class WaysOut(game.GameTest):
         player.board(1, 1)
         self.assertLeaves(pid, lambda: self.term.keys("C-c"), 130, LAST_ROW["board"])
 
+    def test_a_small_stack_limit(self):
+        # The terminfo library alone takes more stack than ulimit -s 64 leaves.
+        for limit in (64, 100):
+            with self.subTest(limit=limit):
+                player = self.start_program(self.wrapper('ulimit -s %d\nexec "$GAME"' % limit))
+                pid = self.term.find_program("triviast")
+                player.setup(["Ann"], sound="y")
+                for round_number in range(1, 4):  # a jingle on every right answer
+                    player.turn(1, round_number, answer_right=True)
+                player.board(1, 4)
+                self.assertLeaves(pid, lambda: self.term.keys("C-c"), 130, LAST_ROW["board"])
+                self.assertEqual(self.term.stderr(), "")
+                self.term.close()
+
     # -- the sound device --
 
     def start_with_device(self, device):

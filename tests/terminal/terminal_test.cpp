@@ -919,6 +919,7 @@ TEST_F(TerminalTest, AnArrowKeyIsOneKeyWithoutACharacter) {
     EXPECT_EQ(describeStatus(session->waitForExit()), exitWith(0));
 }
 
+
 bool waitForState(const PtySession& session, char state, int seconds = 5) {
     const auto deadline = Clock::now() + std::chrono::seconds(seconds);
     while (session.processState() != state && Clock::now() < deadline)
@@ -1157,6 +1158,25 @@ TEST(TerminalStart, FoundWithoutSignalKeysCtrlCCtrlBackslashAndCtrlZStillWork) {
             EXPECT_EQ(describeStatus(session.waitForExit(5)), exitWith(way.exitStatus));
             EXPECT_EQ(session.sttySettings(), session.initialSettings);
         }
+    }
+}
+
+// Under a small stack limit (ulimit -s 64) the terminfo library alone would need
+// more than the program has.
+TEST(TerminalStart, StartsAndRunsUnderASmallStackLimit) {
+    for (const int kilobytes : {64, 100}) {
+        SCOPED_TRACE(std::to_string(kilobytes) + " KB");
+        PtyOptions options;
+        options.stackLimitKilobytes = kilobytes;
+        PtySession session(demo, options);
+        ASSERT_TRUE(session.waitForText("KEY?")) << describeStatus(session.waitForExit(0));
+        session.send("lAnn\r");
+        ASSERT_TRUE(session.waitForText("LINE [Ann]"));
+        session.send("c");
+        ASSERT_TRUE(session.waitForText("ABCDEFGHIJKLMNOP"));
+        session.send("q");
+        EXPECT_EQ(describeStatus(session.waitForExit()), exitWith(0));
+        EXPECT_EQ(session.sttySettings(), session.initialSettings);
     }
 }
 
