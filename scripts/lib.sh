@@ -13,7 +13,9 @@ package_packages=(dpkg-dev file tmux python3 man-db groff-base gzip)
 # WirePlumber and its PulseAudio service on a D-Bus of their own; ALSA reaches them
 # through the pulse plugin, and PipeWire also through pipewire-alsa's own, which
 # cannot be installed beside pulseaudio: unpack_pipewire_alsa below gets it.
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev tmux python3 man-db strace
+# dash is the job-control shell of the background start's test: it keeps no terminal
+# settings of its own, which bash's readline would put back over a fault.
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev tmux python3 man-db strace dash
                pulseaudio pulseaudio-utils libasound2-plugins pipewire pipewire-pulse wireplumber dbus
                screen xterm xvfb x11-apps xdotool xfonts-base locales
                "${package_packages[@]}")

@@ -6,6 +6,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "console/console.h"
 #include "game/game.h"
@@ -33,7 +34,10 @@ int main() {
         return 1;
     }
     triviast::TerminalDevice& terminal = *opened.device;
-    triviast::Console console(terminal);
+    // On the heap: its screen model is some 32 KB, half of what a small stack limit
+    // (ulimit -s 64) leaves the whole program.
+    const auto model = std::make_unique<triviast::Console>(terminal);
+    triviast::Console& console = *model;
     console.setToneOutput(&speaker);
     try {
         const int status = triviast::runGame(console);

@@ -34,6 +34,20 @@ constexpr std::string_view notATerminalMessage =
     "triviast: the game needs an interactive terminal (standard input and output a terminal, TERM set)\n";
 constexpr std::string_view dumbTerminalMessage =
     "triviast: the game needs an interactive terminal (TERM is dumb, which cannot move the cursor)\n";
+constexpr std::string_view notControllingMessage =
+    "triviast: the terminal is not the game's controlling terminal (Ctrl-C, Ctrl-Z and resizes come only "
+    "through one)\n";
+constexpr std::string_view backgroundMessage =
+    "triviast: the game is in the background of its terminal, and nothing can bring it to the foreground\n";
+
+// How long the terminal's answers are picked out of the keys after the questions
+// go (a terminal that answers does so at once, over a slow link within a round
+// trip); and how long a way out or a suspend waits for those still to come,
+// which would otherwise reach the shell.
+constexpr auto answersAwaited = std::chrono::milliseconds(1000);
+constexpr auto answersAwaitedAtTheEnd = std::chrono::milliseconds(50);
+// The usual signal keys, for settings found without them: Ctrl-C, Ctrl-\, Ctrl-Z.
+constexpr std::array<std::pair<int, cc_t>, 3> signalKeys{{{VINTR, 0x03}, {VQUIT, 0x1C}, {VSUSP, 0x1A}}};
 
 // What could not be made, with the system's reason, in one line.
 std::string cannotMessage(std::string_view what, int error) {
@@ -76,14 +90,69 @@ timespec asTimespec(Duration duration) {
 // buffer is full, further keys are lost (a long paste during a jingle).
 constexpr std::size_t maxTypedKeys = 4096;
 
+// Signals reach a program only through its controlling terminal.
+bool controllingTerminal() {
+    return ::tcgetpgrp(terminalIn) >= 0 && ::tcgetpgrp(terminalOut) >= 0;
+}
+
+// Returns once the program's process group holds the terminal's foreground. Until
+// then the group is stopped as a read from the background would stop it (SIGTTIN,
+// at its default for the while), and the shell brings it back with fg; a bg only
+// has it stop again. False when the stop does not take: the group is orphaned,
+// with no shell to bring it to the foreground. SIGCONT is blocked around the stop
+// so that it stays pending, which tells a stop that took from one that did not;
+// it is then taken here (whoever continued the game, the redraw follows anyway).
+// A terminal that cannot tell its foreground is left to fail on its own.
+bool waitForForeground() {
+    const pid_t group = ::getpgrp();
+    for (;;) {
+        const pid_t foreground = ::tcgetpgrp(terminalIn);
+        if (foreground < 0 || foreground == group) return true;
+        sigset_t continueOnly;
+        sigemptyset(&continueOnly);
+        sigaddset(&continueOnly, SIGCONT);
+        sigset_t stopOnly;
+        sigemptyset(&stopOnly);
+        sigaddset(&stopOnly, SIGTTIN);
+        sigset_t maskBefore;
+        ::pthread_sigmask(SIG_BLOCK, &continueOnly, &maskBefore);
+        ::pthread_sigmask(SIG_UNBLOCK, &stopOnly, nullptr);
+        struct sigaction stopping {};
+        stopping.sa_handler = SIG_DFL;
+        sigemptyset(&stopping.sa_mask);
+        struct sigaction actionBefore {};
+        ::sigaction(SIGTTIN, &stopping, &actionBefore);
+        const timespec none{};
+        while (::sigtimedwait(&continueOnly, nullptr, &none) == SIGCONT) {
+        }
+        ::kill(0, SIGTTIN);  // stopped here until fg or bg
+        const bool stopped = ::sigtimedwait(&continueOnly, nullptr, &none) == SIGCONT;
+        ::sigaction(SIGTTIN, &actionBefore, nullptr);
+        ::pthread_sigmask(SIG_SETMASK, &maskBefore, nullptr);
+        if (!stopped) return ::tcgetpgrp(terminalIn) == group;
+    }
+}
+
+// The terminal's settings as they are, to give back; false, with errno, when
+// they cannot be read.
+bool readSettings() {
+    while (::tcgetattr(terminalIn, &shared.saved) != 0)
+        if (errno != EINTR) return false;
+    return true;
+}
+
 }  // namespace
 
 OpenedTerminal TerminalDevice::open() {
     const char* term = std::getenv("TERM");
     const bool usable = ::isatty(terminalIn) == 1 && ::isatty(terminalOut) == 1 && term != nullptr &&
-                        *term != '\0' && shared.open == 0 && ::tcgetattr(terminalIn, &shared.saved) == 0;
+                        *term != '\0' && shared.open == 0;
     const bool dumb = term != nullptr && std::strcmp(term, "dumb") == 0;
     if (!usable || dumb) return {nullptr, std::string(usable ? dumbTerminalMessage : notATerminalMessage)};
+    if (!controllingTerminal()) return {nullptr, std::string(notControllingMessage)};
+    // The settings of whoever has the foreground are not the ones to give back.
+    if (!waitForForeground()) return {nullptr, std::string(backgroundMessage)};
+    if (!readSettings()) return {nullptr, std::string(notATerminalMessage)};
     std::unique_ptr<TerminalDevice> device(new TerminalDevice());
     std::string failure = device->start();
     if (!failure.empty()) device.reset();
@@ -141,7 +210,12 @@ std::string TerminalDevice::start() {
     }
     shared.leaving = -1;
     shared.open = 1;
+    shared.modesOn = 0;
     way_out::installHandlers();
+    sigset_t handled;
+    sigemptyset(&handled);
+    way_out::addHandledSignals(handled);
+    ::pthread_sigmask(SIG_UNBLOCK, &handled, nullptr);  // maskBefore_ holds the mask to give back
 
     // Keys come and characters go in the locale's character set (the program's entry
     // set it from the environment); UTF-8 is decoded and encoded here, others by the
@@ -152,7 +226,7 @@ std::string TerminalDevice::start() {
     capabilities_ = readTerminalCapabilities();
 
     querySize();
-    if (!enterRawMode()) {
+    if (!enterRawMode(true)) {
         const int error = errno;
         ::close(nowhere);
         wayOut(1);
@@ -168,13 +242,23 @@ TerminalDevice::~TerminalDevice() {
     wayOut(0);
 }
 
-// False, with errno, when the terminal refuses the settings.
-bool TerminalDevice::enterRawMode() {
+// Raw mode over the settings to give back, with the report modes off; with
+// askModes the terminal is first asked which of them are on, and its answers are
+// picked out of the keys as they come. False, with errno, when the terminal
+// refuses the settings.
+bool TerminalDevice::enterRawMode(bool askModes) {
     termios raw = shared.saved;
     raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON | PARMRK);
     raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    // ISIG stays: Ctrl-C, Ctrl-Z and Ctrl-\ still reach the game as signals.
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+    // Ctrl-C, Ctrl-Z and Ctrl-\ reach the game as signals, even from settings
+    // found without them. They flush nothing (NOFLSH): a flush between the look
+    // at the input and the read would leave the read waiting for bytes that are
+    // gone, and would drop the terminal's answers; the way out and the suspend
+    // drop what was typed themselves.
+    raw.c_lflag |= ISIG | NOFLSH;
+    for (const auto& [index, key] : signalKeys)
+        if (raw.c_cc[index] == _POSIX_VDISABLE) raw.c_cc[index] = key;
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     int result = 0;
@@ -182,9 +266,81 @@ bool TerminalDevice::enterRawMode() {
     }
     if (result != 0) return false;
     shared.raw = 1;
-    writeAll(escape::autowrapOff);
+    // The questions go before the modes are turned off: the terminal answers them
+    // in order, with the modes as they were found.
+    std::string sent;
+    if (askModes) {
+        for (const int mode : escape::reportModes) escape::appendModeQuery(sent, mode);
+        sent += escape::askDevice;
+        replies_.asked();
+        repliesDeadline_ = MonotonicClock::now() + answersAwaited;
+    }
+    for (const int mode : escape::reportModes) escape::appendModeOff(sent, mode);
+    sent += escape::autowrapOff;
+    writeAll(sent);
     fullRedraw_ = true;
     return true;
+}
+
+// After a stop: the terminal is taken again once the game is in the foreground,
+// and if it was given back (a suspend), with the settings and report modes it
+// has now, which another program may have changed meanwhile, to give back.
+void TerminalDevice::retakeTerminal() {
+    const bool givenBack = shared.raw == 0;
+    if (!waitForForeground()) leave(1, backgroundMessage);
+    if (givenBack && !readSettings()) leave(1, rawModeMessage(errno));
+    if (!enterRawMode(givenBack)) leave(1, rawModeMessage(errno));
+}
+
+// Bytes read from the terminal: its answers are taken, the rest are keys.
+void TerminalDevice::takeBytes(std::string_view bytes) {
+    std::string keys;
+    if (replies_.awaiting() || replies_.holding()) {
+        replies_.take(bytes, keys);
+        shared.modesOn = replies_.modesOn();
+        bytes = keys;
+    }
+    if (bytes.empty()) return;
+    waitedNanoseconds_ = 0;
+    decoder_.feed(bytes);
+    lastRead_ = seenEmpty_;
+    takeDecodedKeys(lastRead_);
+}
+
+// The answers that did not come in time are waited for no longer; what was held
+// as the start of one is keys.
+void TerminalDevice::giveUpReplies() {
+    std::string keys;
+    replies_.giveUp(keys);
+    if (keys.empty()) return;
+    decoder_.feed(keys);
+    takeDecodedKeys(lastRead_);
+}
+
+// Answers still to come are read for a moment before the terminal is given back:
+// after it they would be echoed on the screen and read by the shell. Whatever
+// else comes meanwhile is dropped, as giving the terminal back drops what was
+// typed. Nothing here ends the program (it runs inside the way out).
+void TerminalDevice::awaitReplies() {
+    const Moment until = std::min(MonotonicClock::now() + answersAwaitedAtTheEnd, repliesDeadline_);
+    std::array<char, 256> bytes{};
+    while (replies_.awaiting()) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - MonotonicClock::now()).count();
+        if (left <= 0) break;
+        pollfd in{terminalIn, POLLIN, 0};
+        const int ready = ::poll(&in, 1, static_cast<int>(left));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0 || (in.revents & POLLIN) == 0) break;
+        const ssize_t count = ::read(terminalIn, bytes.data(), bytes.size());
+        if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (count <= 0) break;
+        std::string dropped;
+        replies_.take(std::string_view(bytes.data(), static_cast<std::size_t>(count)), dropped);
+        shared.modesOn = replies_.modesOn();
+    }
+    std::string dropped;
+    replies_.giveUp(dropped);
 }
 
 int TerminalDevice::finish(const Screen& last) {
@@ -204,6 +360,7 @@ int TerminalDevice::wayOut(int status) {
     else
         status = before;
     shared.open = 0;  // from here on a failing write ends nothing
+    awaitReplies();
     if (shared.raw != 0 && largeEnough()) paintModel();
     way_out::restoreTerminal(status != 0);
     way_out::removeHandlers();
@@ -415,6 +572,15 @@ bool TerminalDevice::pump(const Deadline* deadline) {
         if (deadline->passedAt(now)) return false;
         timeout = std::chrono::nanoseconds(deadline->leftAt(now)).count();
     }
+    if (replies_.awaiting() && now >= repliesDeadline_) {
+        giveUpReplies();
+        if (!typed_.empty()) return true;
+    }
+    if (replies_.holding()) {
+        // Bytes held as the start of an answer wait for the rest until the deadline.
+        const std::int64_t untilGivenUp = std::chrono::nanoseconds(repliesDeadline_ - now).count();
+        timeout = timeout < 0 ? untilGivenUp : std::min(timeout, untilGivenUp);
+    }
     const int untilEscape = decoder_.millisecondsUntilTimeout();
     if (untilEscape >= 0) {
         const std::int64_t escapeTimeout =
@@ -458,10 +624,7 @@ bool TerminalDevice::readInput() {
     std::array<char, 256> bytes{};
     const ssize_t count = ::read(terminalIn, bytes.data(), bytes.size());
     if (count > 0) {
-        waitedNanoseconds_ = 0;
-        decoder_.feed(std::string_view(bytes.data(), static_cast<std::size_t>(count)));
-        lastRead_ = seenEmpty_;
-        takeDecodedKeys(lastRead_);
+        takeBytes(std::string_view(bytes.data(), static_cast<std::size_t>(count)));
         return true;
     }
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) return false;
@@ -498,7 +661,7 @@ void TerminalDevice::handleSignals() {
         if (ending != 0) leave(128 + ending);
         resume = true;
     }
-    if (resume && !enterRawMode()) leave(1, rawModeMessage(errno));
+    if (resume) retakeTerminal();
     if (resume || resize) {
         querySize();
         fullRedraw_ = true;
@@ -511,6 +674,7 @@ void TerminalDevice::handleSignals() {
 // the waiting stop, so a stop and a continue in quick succession leave the game
 // running, whichever comes to the program first.
 void TerminalDevice::suspend() {
+    awaitReplies();
     way_out::restoreTerminal(true);
     const sigset_t stopOnly = stopSignalSet();
     ::pthread_sigmask(SIG_UNBLOCK, &stopOnly, nullptr);  // stopped here until fg, if it still stands

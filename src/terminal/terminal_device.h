@@ -35,7 +35,26 @@
 // A SIGCONT that comes hard on the heels of the SIGTSTP, before the stop took
 // effect, cancels it: the game never stays stopped with nobody to wake it. (For
 // that SIGTSTP is blocked while the device is open; threads made meanwhile, and
-// programs they start, inherit the block.)
+// programs they start, inherit the block.) The signals it handles are unblocked
+// while it is open, whatever mask the program was started with (a blocked mask
+// outlives exec), and the mask is given back at the end.
+//
+// Its terminal must be its controlling terminal: one that is not (setsid) sends
+// it no signal for Ctrl-C or a resize, and is refused as when it is not a terminal.
+//
+// The terminal is taken only in the foreground: a game started in the background
+// (`triviast &`) stops its process group, as a read from there would, until the
+// shell brings it to the foreground, and so does one continued there (bg). Only
+// then are the settings to give back read, at the start and again after every
+// suspend, since another program may have changed them meanwhile.
+//
+// Raw mode keeps the signal keys whatever the settings found (stty raw, -isig):
+// Ctrl-C, Ctrl-\ and Ctrl-Z are the game's.
+//
+// The report modes another program may have left on (mouse, focus, the paste
+// marks) are off while the game has the terminal, and those the terminal says
+// were on (escape_codes.h) are on again whenever it is given back; a terminal
+// that does not say (tmux, GNU screen) has them left off.
 //
 // Standard error may be closed at the start; the descriptors the device opens never
 // take 0, 1 or 2.
@@ -56,6 +75,7 @@
 #include "console/screen.h"
 #include "terminal_codec/key_decoder.h"
 #include "terminal_codec/screen_painter.h"
+#include "terminal_codec/terminal_replies.h"
 #include "terminal/terminal_capabilities.h"
 
 namespace triviast {
@@ -74,11 +94,13 @@ struct OpenedTerminal;
 class TerminalDevice final : public ConsoleDevice {
 public:
     // The terminal console on standard input and output. When either is not a
-    // terminal, or TERM is unset or "dumb", gives no device but the one line that
-    // says so (naming dumb when that is the reason), the terminal untouched; the
-    // program's entry says it on standard error and ends with status 1. One at a
-    // time. So too when something it needs cannot be made (the signal pipe, the exit
-    // timer, the terminal's raw mode): the line says what.
+    // terminal, or TERM is unset or "dumb", or the terminal is not the program's
+    // controlling terminal, gives no device but the one line that says so (naming
+    // dumb when that is the reason), the terminal untouched; the program's entry
+    // says it on standard error and ends with status 1. One at a time. Started in
+    // the background, it returns once the game is in the foreground (or says it
+    // cannot be brought there). So too when something it needs cannot be made (the
+    // signal pipe, the exit timer, the terminal's raw mode): the line says what.
     static OpenedTerminal open();
     ~TerminalDevice() override;
     // The console points at the device: it stays where it was made.
@@ -105,7 +127,11 @@ private:
     TerminalDevice();
     std::string start();
 
-    bool enterRawMode();
+    bool enterRawMode(bool askModes);
+    void retakeTerminal();
+    void takeBytes(std::string_view bytes);
+    void giveUpReplies();
+    void awaitReplies();
     int wayOut(int status);
     [[nodiscard]] ScreenPainter::Terminal placement() const;
     void paintModel();
@@ -140,6 +166,8 @@ private:
     sigset_t maskBefore_{};  // the signal mask before SIGTSTP was blocked
     TerminalCapabilities capabilities_;
     bool localeCharacters_ = false;
+    TerminalReplies replies_;    // the terminal's answers, picked out of the keys
+    Moment repliesDeadline_{};  // when they are no longer waited for
 };
 
 // What opening the terminal gives: the device, or none and why, in one line.

@@ -146,8 +146,8 @@ void setAction(int signalNumber, void (*handler)(int)) {
 }  // namespace
 
 // Gives the terminal back: the settings it had, then default colours, wrapping,
-// cursor visible and below the last row written. Every way out comes here, the
-// signal handlers too, so it uses only system calls, and it cannot hang: the
+// cursor visible and below the last row written, and the report modes that were
+// on. Every way out comes here, the signal handlers too, so it uses only system calls, and it cannot hang: the
 // settings come first, and when the terminal takes no output within a moment (its
 // output stopped by Ctrl-S or Scroll Lock, a link that went quiet) what waits for
 // it is dropped and its output started again, so that the shell gets a terminal
@@ -157,11 +157,16 @@ void restoreTerminal(bool dropTypedKeys) {
     while (::tcsetattr(terminalIn, TCSANOW, &shared.saved) != 0 && errno == EINTR) {
     }
     if (dropTypedKeys) ::tcflush(terminalIn, TCIFLUSH);
-    char buffer[64];
+    char buffer[64 + escape::reportModes.size() * escape::modeOnRoom];
     std::size_t length = 0;
     appendPiece(buffer, length, escape::resetColours);
     appendPiece(buffer, length, escape::autowrapOn);
     appendPiece(buffer, length, escape::showCursor);
+    const unsigned modesOn = shared.modesOn;
+    for (std::size_t i = 0; i < escape::reportModes.size(); ++i)
+        if ((modesOn & (1U << i)) != 0)
+            length = static_cast<std::size_t>(escape::putModeOn(buffer + length, escape::reportModes[i]) -
+                                              buffer);
     int row = shared.promptRow;
     pollfd out{terminalOut, POLLOUT, 0};
     if (::poll(&out, 1, restoreWriteMilliseconds) <= 0) {
@@ -223,6 +228,12 @@ void installHandlers() {
     }
     keepPrevious(SIGPIPE);
     setAction(SIGPIPE, SIG_IGN);
+}
+
+void addHandledSignals(sigset_t& set) {
+    for (const int n : wakeSignals) sigaddset(&set, n);
+    for (const int n : handledEndingSignals()) sigaddset(&set, n);
+    for (const int n : fatalSignals) sigaddset(&set, n);
 }
 
 void removeHandlers() {

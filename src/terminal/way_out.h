@@ -30,6 +30,9 @@ struct SignalShared {
     std::atomic<int> promptRow{0};  // the last row of the last screen written whole; the prompt goes below it
     std::atomic<int> drawingRow{-1};  // that of the screen being written, -1 when none is
     std::atomic<int> leaving{-1};     // the status of the way out under way, -1 for none
+    // The report modes (bit i for escape::reportModes[i]) the terminal said were on
+    // when the game took it, and turned on again when it is given back.
+    std::atomic<unsigned> modesOn{0};
 };
 extern SignalShared shared;
 
@@ -43,6 +46,8 @@ void startExitTimer();
 void installHandlers();
 // The exit timer deleted, the actions kept given back, the stack let go.
 void removeHandlers();
+// Adds to `set` every signal installHandlers handles.
+void addHandledSignals(sigset_t& set);
 
 // Gives the terminal back (see way_out.cpp); once only, whoever comes first.
 void restoreTerminal(bool dropTypedKeys);

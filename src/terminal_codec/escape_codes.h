@@ -23,6 +23,22 @@
 //   ESC [ ? 7 l           autowrapOff     writing in the last column never wraps or scrolls
 //   ESC [ ? 7 h           autowrapOn      the terminal's usual wrapping, given back at exit
 //   ESC [ ? 25 h          showCursor      cursor visible (it is never hidden; sent at exit anyway)
+//   ESC [ ? Pm l          appendModeOff   report mode Pm off (DECRST), each of reportModes at start
+//   ESC [ ? Pm h          putModeOn       report mode Pm on (DECSET), at every way out for each the
+//                                         terminal said was on
+//   ESC [ ? Pm $ p        appendModeQuery asks whether mode Pm is on (DECRQM); the terminal answers
+//                                         ESC [ ? Pm ; Ps $ y, Ps 1 on, 2 off, 3 and 4 fixed so,
+//                                         0 unknown (terminal_replies.h reads it)
+//   ESC [ c               askDevice       asks what the terminal is (DA1); every terminal of the
+//                                         VT100's line answers ESC [ ? Pn ; ... c, and after its
+//                                         answers to anything asked before, so that this answer
+//                                         says no more are coming
+//
+// The report modes make a terminal send what no key sends: mouse presses and moves (9 X10,
+// 1000 presses, 1001 highlight tracking, 1002 drags, 1003 every move), how it writes them
+// (1005 UTF-8, 1006 SGR, 1015 urxvt, 1016 SGR in pixels), focus in and out (1004) and the
+// marks around a paste (2004). The game uses none of them; another program may have left
+// them on.
 //
 // (*) An erased cell takes the terminal's default background, or the background
 // set when the terminal erases in it (back colour erase, terminfo's bce): the
@@ -47,6 +63,7 @@ inline constexpr std::string_view autowrapOff = "\x1B[?7l";
 inline constexpr std::string_view autowrapOn = "\x1B[?7h";
 inline constexpr std::string_view showCursor = "\x1B[?25h";
 inline constexpr std::string_view eraseLineEnd = "\x1B[K";
+inline constexpr std::string_view askDevice = "\x1B[c";
 inline constexpr char carriageReturn = '\r';
 inline constexpr char lineFeed = '\n';
 inline constexpr char backspace = '\b';
@@ -63,6 +80,15 @@ inline constexpr char columnEnd = 'G';
 inline constexpr char rowEnd = 'd';
 inline constexpr char eraseEnd = 'X';
 inline constexpr char coloursEnd = 'm';
+inline constexpr std::string_view privateModeStart = "\x1B[?";
+inline constexpr char modeOnEnd = 'h';
+inline constexpr char modeOffEnd = 'l';
+inline constexpr std::string_view modeQueryEnd = "$p";
+inline constexpr std::string_view modeAnswerEnd = "$y";
+inline constexpr char deviceAnswerEnd = 'c';
+
+inline constexpr std::array<int, 11> reportModes{9,    1000, 1001, 1002, 1003, 1004,
+                                                 1005, 1006, 1015, 1016, 2004};
 
 // The PC colour numbers in the order of ANSI's: the PC counts blue as 1 and red as 4,
 // ANSI the other way round. Bright text colours are the SGR 90s.
@@ -152,6 +178,28 @@ inline void appendColours(std::string& out, int text, int background) {
     if (text >= 0 && background >= 0) out.push_back(parameterSeparator);
     if (background >= 0) appendDecimal(out, ansiBackgroundColours[static_cast<std::size_t>(background & 7)]);
     out.push_back(coloursEnd);
+}
+
+// ESC [ ? mode h at `at`, with room for modeOnRoom bytes; returns the end. (The
+// emergency restore writes these too.)
+inline constexpr std::size_t modeOnRoom = privateModeStart.size() + decimalRoom + 1;
+inline char* putModeOn(char* at, int mode) {
+    for (const char c : privateModeStart) *at++ = c;
+    at = putDecimal(at, mode);
+    *at++ = modeOnEnd;
+    return at;
+}
+
+inline void appendModeOff(std::string& out, int mode) {
+    out += privateModeStart;
+    appendDecimal(out, mode);
+    out.push_back(modeOffEnd);
+}
+
+inline void appendModeQuery(std::string& out, int mode) {
+    out += privateModeStart;
+    appendDecimal(out, mode);
+    out += modeQueryEnd;
 }
 
 // Byte counts, for choosing the shortest way to move the cursor.

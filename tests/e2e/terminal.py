@@ -187,9 +187,13 @@ def _apply_sgr(parameters, fg, bg):
 
 
 class Terminal:
-    """A tmux server of our own, one window running `program` under a sh wrapper."""
+    """A tmux server of our own, one window running `program` under a sh wrapper;
+    or, with `shell` (a command line), that shell in the window, for the test to
+    type at: what the program's records need, it types itself (the files are
+    named as the wrapper's, in the folder `dir`)."""
 
-    def __init__(self, program, width=80, height=25, pre="", stdin=None, stdout=None, trap_hangup=True):
+    def __init__(self, program, width=80, height=25, pre="", stdin=None, stdout=None, trap_hangup=True,
+                 shell=None):
         self.dir = tempfile.mkdtemp(prefix="triviast-e2e-")
         # The server's socket lives in that folder: private, and gone with it.
         self.socket = os.path.join(self.dir, "tmux")
@@ -217,9 +221,9 @@ class Terminal:
         ) % (" HUP" if trap_hangup else "")
         launcher = os.path.join(os.path.dirname(os.path.abspath(__file__)), "foreground.py")
         script = script.format(d=shlex.quote(self.dir), pre=pre, launcher=shlex.quote(launcher),
-                               program=shlex.quote(program), redirect=redirect)
+                               program=shlex.quote(program or ""), redirect=redirect)
         self.tmux("new-session", "-d", "-x", str(width), "-y", str(height), "-s", "game",
-                  "/bin/sh", "-c", script)
+                  *(shell or ["/bin/sh", "-c", script]))
         self.pane_pid = int(self.tmux("display", "-p", "-t", "game", "#{pane_pid}").strip())
 
     # -- tmux ---------------------------------------------------------------

@@ -1,9 +1,10 @@
 """Ctrl-C and Ctrl-Z on the game's screens, Ctrl-\\ and SIGTERM, standard input
-that is not a terminal, and the terminal hanging up. The program runs from a
-plain sh wrapper that records the terminal's settings before and after it: an
-interactive shell would repair them and hide a fault."""
+that is not a terminal, a start in the background, and the terminal hanging up.
+The program runs from a plain sh wrapper that records the terminal's settings
+before and after it: an interactive shell would repair them and hide a fault."""
 
 import os
+import shlex
 import signal
 
 import game
@@ -141,6 +142,8 @@ class Signals(game.GameTest):
             ("standard output not the terminal", {"stdout": "> /dev/null"}),
             ("TERM dumb", {"pre": "TERM=dumb "}),
             ("TERM unset", {"pre": "env -u TERM "}),
+            # A session of its own: the window is no longer its controlling terminal.
+            ("not its controlling terminal", {"pre": "setsid -w "}),
         ]
         for what, options in cases:
             with self.subTest(what):
@@ -148,13 +151,53 @@ class Signals(game.GameTest):
                 self.assertEqual(self.term.exit_status(), 1)
                 reason = ("TERM is dumb, which cannot move the cursor" if what == "TERM dumb"
                           else "standard input and output a terminal, TERM set")
-                self.assertEqual(self.term.stderr(),
-                                 "triviast: the game needs an interactive terminal (%s)\n" % reason)
+                message = "triviast: the game needs an interactive terminal (%s)\n" % reason
+                if what == "not its controlling terminal":
+                    message = ("triviast: the terminal is not the game's controlling terminal (Ctrl-C, Ctrl-Z "
+                               "and resizes come only through one)\n")
+                self.assertEqual(self.term.stderr(), message)
                 self.assertTerminalGivenBack()
                 # Nothing was drawn: the window is as blank as it started.
                 screen = self.term.screen()
                 self.assertEqual([r for r in screen.rows() if r], [])
                 self.term.close()
+
+    def test_a_game_started_in_the_background_waits_for_fg_and_gives_back_what_it_finds_there(self):
+        # In dash, which keeps no settings of its own for the terminal (bash's
+        # readline puts its own back and would hide a fault): a second game starts
+        # in the background while the first holds the terminal raw, and is
+        # brought to the foreground once the first has ended.
+        self.term = terminal.Terminal(None, shell=["env", "-u", "ENV", "PS1=$ ", "dash", "-i"])
+        self.addCleanup(self.term.close)
+        player = game.Player(self.term, game.GameTest.key)
+        records = shlex.quote(self.term.dir)
+        self.term.wait_for(lambda screen: screen.row(1) == "$", "dash's prompt")
+        self.term.type("stty -g > %s/stty-before" % records)
+        self.term.keys("Enter")
+        program = shlex.quote(game.PROGRAM)
+        self.term.type("clear; (sleep 1; exec %s) & %s" % (program, program))
+        self.term.keys("Enter")
+        player.expect(game.intro_screen(), "the first game's intro")
+
+        def second_stopped():
+            states = [terminal.read_stat(pid) for pid in self.term.children("triviast")]
+            return len(states) == 2 and sorted(s["state"] for s in states if s)[-1] == "T"
+        self.assertTrue(terminal.wait_until(second_stopped, terminal.DEADLINE),
+                        "the game started in the background did not stop there")
+        self.term.keys("C-c")
+        self.term.wait_for(lambda screen: screen.row(screen.cursor[1]).startswith("$"), "dash's prompt again")
+        self.term.type("fg")
+        self.term.keys("Enter")
+        player.setup(["Ann"])
+        player.board(1, 1)
+        self.term.keys("C-c")
+        self.term.wait_for(lambda screen: "$" in screen.row(screen.cursor[1]), "dash's prompt after fg")
+        # Read from outside: with another program's raw modes dash would never see the Enter.
+        self.assertEqual(self.term.stty_now(), self.term.stty("before"),
+                         "the second game gave back the settings it found in the background")
+        self.term.type('echo "EXIT:$?" > %s/exit' % records)
+        self.term.keys("Enter")
+        self.assertEqual(self.term.exit_status(), 130)
 
     def test_the_game_ends_when_the_terminal_hangs_up(self):
         for where in ("intro", "name", "board", "question", "verdict", "again"):

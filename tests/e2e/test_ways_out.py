@@ -144,6 +144,95 @@ class WaysOut(game.GameTest):
                 self.assertEqual([r for r in self.term.screen().rows() if r], [])
                 self.term.close()
 
+    # -- what the game is started with --
+
+    def test_signals_blocked_at_the_start_still_work(self):
+        # A blocked mask outlives exec; Python ignores SIGPIPE and SIGXFSZ, put back.
+        launcher = ("import os, signal, sys\n"
+                    "signal.signal(signal.SIGPIPE, signal.SIG_DFL)\n"
+                    "signal.signal(signal.SIGXFSZ, signal.SIG_DFL)\n"
+                    "signal.pthread_sigmask(signal.SIG_BLOCK, [int(sys.argv[1])])\n"
+                    "os.execv(sys.argv[2], sys.argv[2:])\n")
+        with open(os.path.join(self.script_dir, "blocked.py"), "w") as f:
+            f.write(launcher)
+
+        def resized(pid):
+            board = self.term.screen().rows()
+            self.term.resize(100, 30)
+            # Two rows down and ten columns in: redrawn for the new size.
+            self.term.wait_for(lambda screen: screen.rows()[2:27] == [row and " " * 10 + row for row in board],
+                               "the board in the middle of 100x30")
+            self.term.keys("C-c")
+        cases = [("SIGINT", signal.SIGINT, lambda pid: self.term.keys("C-c"), 130),
+                 ("SIGQUIT", signal.SIGQUIT, lambda pid: self.term.keys("C-\\"), 131),
+                 ("SIGTERM", signal.SIGTERM, lambda pid: os.kill(pid, signal.SIGTERM), 143),
+                 ("SIGWINCH", signal.SIGWINCH, resized, 130)]
+        for name, number, send, status in cases:
+            with self.subTest(name):
+                player = self.start_program(self.wrapper('exec python3 %s/blocked.py %d "$GAME"'
+                                                         % (self.script_dir, number)))
+                pid = self.term.find_program("triviast")
+                player.setup(["Ann"])
+                player.board(1, 1)
+                send(pid)
+                self.assertEqual(self.term.exit_status(), status)
+                self.assertTerminalGivenBack()
+                self.term.close()
+
+    def test_found_without_the_signal_keys_ctrl_c_ctrl_backslash_and_ctrl_z_still_work(self):
+        def suspend(pid):
+            self.term.keys("C-z")
+            self.assertTrue(terminal.wait_until(lambda: terminal.read_stat(pid)["state"] == "T", terminal.DEADLINE),
+                            "Ctrl-Z did not stop the game")
+            os.killpg(os.getpgid(pid), signal.SIGCONT)
+            self.player.board(1, 1)
+            self.term.keys("C-c")
+        for found, send, status in [("raw", lambda pid: self.term.keys("C-c"), 130),
+                                    ("-isig", lambda pid: self.term.keys("C-\\"), 131),
+                                    ("raw", suspend, 130),
+                                    ("intr undef susp undef", suspend, 130)]:
+            with self.subTest(found=found, status=status):
+                records = os.path.join(self.script_dir, "found")
+                player = self.start_program(self.wrapper('stty %s\nstty -g > %s\nexec "$GAME"' % (found, records)))
+                pid = self.term.find_program("triviast")
+                player.setup(["Ann"])
+                player.board(1, 1)
+                send(pid)
+                self.assertEqual(self.term.exit_status(), status)
+                with open(records) as f:
+                    self.assertEqual(self.term.stty("after"), f.read().strip(), "not the settings found")
+                self.term.close()
+
+    def test_report_modes_left_on_are_off_while_it_plays(self):
+        # tmux keeps the modes a program sets (mouse, focus, paste marks), and
+        # shows whether a mouse mode is on; it does not say when asked, so the
+        # game leaves them off at the end.
+        player = self.start_program(self.wrapper(
+            "printf '\\033[?1000h\\033[?1002h\\033[?1006h\\033[?1004h\\033[?2004h'\nexec \"$GAME\""))
+        pid = self.term.find_program("triviast")
+        player.expect(game.intro_screen(), "the intro")
+        flags = "#{mouse_any_flag} #{mouse_button_flag} #{mouse_sgr_flag}"
+        self.assertEqual(self.term.tmux("display", "-p", "-t", "game", flags).split(), ["0", "0", "0"])
+        self.term.type("x")
+        player.choose_players(["Ann"])
+        player.choose_sound("n")
+        player.board(1, 1)
+        self.assertLeaves(pid, lambda: self.term.keys("C-c"), 130, LAST_ROW["board"])
+
+    def test_a_small_stack_limit(self):
+        # The terminfo library alone takes more stack than ulimit -s 64 leaves.
+        for limit in (64, 100):
+            with self.subTest(limit=limit):
+                player = self.start_program(self.wrapper('ulimit -s %d\nexec "$GAME"' % limit))
+                pid = self.term.find_program("triviast")
+                player.setup(["Ann"], sound="y")
+                for round_number in range(1, 4):  # a jingle on every right answer
+                    player.turn(1, round_number, answer_right=True)
+                player.board(1, 4)
+                self.assertLeaves(pid, lambda: self.term.keys("C-c"), 130, LAST_ROW["board"])
+                self.assertEqual(self.term.stderr(), "")
+                self.term.close()
+
     # -- the sound device --
 
     def start_with_device(self, device):

@@ -195,6 +195,53 @@ class InXterm(unittest.TestCase):
         question = game.question_screen(1, names[0], 0, 5, ("", "", ("", "", "")))
         self.expect(question, "the question screen", rows_checked=(1, 2, 3, 4, 5, 6))
 
+    def test_report_modes_left_on_are_off_while_it_plays_and_on_again_after(self):
+        # Mouse reports (presses, SGR form) and focus left on by another program:
+        # a click is no key of the game's; afterwards xterm says they are on again.
+        folder = tempfile.mkdtemp(prefix="triviast-modes-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        with open(os.path.join(folder, "modes.py"), "w") as f:
+            f.write(MODES_ASKED)
+        script = os.path.join(folder, "run")
+        with open(script, "w") as f:
+            # (The trap keeps the script through the game's Ctrl-C.)
+            f.write("#!/bin/sh\ntrap : INT\nprintf '\\033[?1000h\\033[?1006h\\033[?1004h'\n%s\n"
+                    "echo \"EXIT:$?\" > %s/exit\npython3 %s/modes.py > %s/modes\nexec sleep 60\n"
+                    % (game.PROGRAM, folder, folder, folder))
+        os.chmod(script, 0o700)
+        self.display = Display(script, 80, 25)
+        self.addCleanup(self.display.close)
+        self.expect(game.intro_screen(), "the intro")
+        self.display.run("xdotool", "mousemove", "--window", self.display.window, "240", "160", "click", "1")
+        time.sleep(0.5)
+        self.assertEqual(differences(self.display.shot(), game.intro_screen(), range(1, 26)), [],
+                         "a click went past the intro")
+        self.display.type(" ")
+        self.expect(game.count_screen(), "the player count")
+        self.display.key("ctrl+c")
+        path = os.path.join(folder, "modes")
+        self.assertTrue(terminal.wait_until(lambda: terminal._complete(path), terminal.DEADLINE),
+                        "no answer from xterm")
+        with open(os.path.join(folder, "exit")) as f:
+            self.assertEqual(f.read().strip(), "EXIT:130")
+        with open(path) as f:
+            answers = f.read().split()
+        self.assertEqual(answers[:4], ["?1000;1$y", "?1006;1$y", "?1004;1$y", "?2004;2$y"])
+
+
+# Asks the terminal (on standard input) whether mouse presses, their SGR form,
+# focus and the paste marks are on, and writes its answers one a line.
+MODES_ASKED = """import os, select, termios, tty
+settings = termios.tcgetattr(0)
+tty.setraw(0)
+os.write(0, b"\\033[?1000$p\\033[?1006$p\\033[?1004$p\\033[?2004$p\\033[c")
+answer = b""
+while not answer.endswith(b"c") and select.select([0], [], [], 5)[0]:
+    answer += os.read(0, 200)
+termios.tcsetattr(0, termios.TCSANOW, settings)
+print("\\n".join(a.decode() for a in answer.split(b"\\033[") if a))
+"""
+
 
 if __name__ == "__main__":
     for needed in ("xterm", "Xvfb", "xwd", "xdotool"):

@@ -8,10 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -50,7 +52,11 @@ PtySession::PtySession(const std::string& program, const PtyOptions& options)
     ::fcntl(master_, F_SETFD, FD_CLOEXEC);
     ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
     slaveName_ = ::ttyname(slave_);
+    if (!options.sttyBefore.empty()) stty(options.sttyBefore);
     initialSettings = sttySettings();
+    for (const int mode : options.modesOn) screen.modesOn.insert(mode);
+    screen.answersModes = options.answersModes;
+    screen.answersDevice = options.answersDevice;
 
     Launch launch;
     launch.strings.push_back(program);
@@ -74,12 +80,17 @@ PtySession::PtySession(const std::string& program, const PtyOptions& options)
 
     int pidPipe[2];
     if (::pipe2(pidPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    int requestPipe[2];
+    if (::pipe2(requestPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (const int signalNumber : options.blockedSignals) sigaddset(&blocked, signalNumber);
 
     leaderPid_ = ::fork();
     if (leaderPid_ < 0) throw std::runtime_error("fork failed");
     if (leaderPid_ == 0) {
         ::setsid();
-        ::ioctl(slave_, TIOCSCTTY, 0);
+        if (!options.noControllingTerminal) ::ioctl(slave_, TIOCSCTTY, 0);
         ::dup2(slave_, STDIN_FILENO);
         ::dup2(slave_, STDOUT_FILENO);
         ::dup2(slave_, STDERR_FILENO);
@@ -93,9 +104,12 @@ PtySession::PtySession(const std::string& program, const PtyOptions& options)
         }
         // Only the standard three, as from a terminal window: whatever the test runner
         // left open does not reach the program (the pid pipe closes on exec).
-        const auto pidOut = static_cast<unsigned>(pidPipe[1]);
-        if (pidOut > 3) ::close_range(3, pidOut - 1, 0);
-        ::close_range(pidOut + 1, ~0U, 0);
+        // (The leader keeps the request pipe, which closes on exec too.)
+        const unsigned low = static_cast<unsigned>(std::min(pidPipe[1], requestPipe[0]));
+        const unsigned high = static_cast<unsigned>(std::max(pidPipe[1], requestPipe[0]));
+        if (low > 3) ::close_range(3, low - 1, 0);
+        if (high > low + 1) ::close_range(low + 1, high - 1, 0);
+        ::close_range(high + 1, ~0U, 0);
         if (options.standardErrorClosed) ::close(STDERR_FILENO);
         rlimit noCore{0, 0};
         ::setrlimit(RLIMIT_CORE, &noCore);
@@ -104,6 +118,12 @@ PtySession::PtySession(const std::string& program, const PtyOptions& options)
             rlimit files{limit, limit};
             ::setrlimit(RLIMIT_NOFILE, &files);
         }
+        if (options.stackLimitKilobytes > 0) {
+            const auto limit = static_cast<rlim_t>(options.stackLimitKilobytes) * 1024;
+            rlimit stack{limit, limit};
+            ::setrlimit(RLIMIT_STACK, &stack);
+        }
+        ::sigprocmask(SIG_BLOCK, &blocked, nullptr);
         if (!options.asJob) {
             const pid_t self = ::getpid();
             [[maybe_unused]] auto written = ::write(pidPipe[1], &self, sizeof self);
@@ -113,21 +133,40 @@ PtySession::PtySession(const std::string& program, const PtyOptions& options)
         const pid_t job = ::fork();
         if (job == 0) {
             ::setpgid(0, 0);
-            ::signal(SIGTTOU, SIG_IGN);
-            ::tcsetpgrp(STDIN_FILENO, ::getpid());
-            ::signal(SIGTTOU, SIG_DFL);
+            if (!options.inBackground) {
+                ::signal(SIGTTOU, SIG_IGN);
+                ::tcsetpgrp(STDIN_FILENO, ::getpid());
+                ::signal(SIGTTOU, SIG_DFL);
+            }
             ::execve(launch.argv[0], launch.argv.data(), launch.envp.data());
             ::_exit(127);
         }
         ::setpgid(job, job);
-        ::tcsetpgrp(STDIN_FILENO, job);
+        if (!options.inBackground) ::tcsetpgrp(STDIN_FILENO, job);
         [[maybe_unused]] auto written = ::write(pidPipe[1], &job, sizeof job);
         int status = 0;
-        while (::waitpid(job, &status, 0) < 0 && errno == EINTR) {
+        if (!options.inBackground) {
+            while (::waitpid(job, &status, 0) < 0 && errno == EINTR) {
+            }
+        }
+        // In the background, the leader is the job's shell: it waits for the job and
+        // for the test's fg.
+        pollfd request{requestPipe[0], POLLIN, 0};
+        while (options.inBackground && ::waitpid(job, &status, WNOHANG) != job) {
+            if (::poll(&request, 1, 20) != 1) continue;
+            char byte = 0;
+            if (::read(requestPipe[0], &byte, 1) != 1) {
+                request.fd = -1;  // the test has gone: only wait
+                continue;
+            }
+            ::tcsetpgrp(STDIN_FILENO, job);
+            ::kill(-job, SIGCONT);
         }
         ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
     }
     ::close(pidPipe[1]);
+    ::close(requestPipe[0]);
+    foregroundRequest_ = requestPipe[1];
     if (::read(pidPipe[0], &programPid, sizeof programPid) != sizeof programPid) programPid = leaderPid_;
     ::close(pidPipe[0]);
 }
@@ -141,6 +180,7 @@ PtySession::~PtySession() {
     }
     if (master_ >= 0) ::close(master_);
     if (slave_ >= 0) ::close(slave_);
+    ::close(foregroundRequest_);
 }
 
 void PtySession::send(std::string_view bytes) {
@@ -161,6 +201,11 @@ bool PtySession::readSome(int timeoutMilliseconds) {
     if (count <= 0) return false;
     output.append(buffer, static_cast<std::size_t>(count));
     screen.feed(std::string_view(buffer, static_cast<std::size_t>(count)));
+    if (!screen.answers.empty()) {
+        const std::string answers = std::move(screen.answers);
+        screen.answers.clear();
+        send(answers);
+    }
     return true;
 }
 
@@ -231,6 +276,16 @@ std::string PtySession::sttySettings() const {
     while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
     ::pclose(pipe);
     return text;
+}
+
+void PtySession::stty(const std::string& arguments) const {
+    const std::string command = "stty " + arguments + " < " + slaveName_;
+    [[maybe_unused]] const int status = std::system(command.c_str());
+}
+
+void PtySession::bringToForeground() {
+    const char byte = 'f';
+    [[maybe_unused]] const ssize_t written = ::write(foregroundRequest_, &byte, 1);
 }
 
 termios PtySession::settings() const {

@@ -30,10 +30,24 @@ struct PtyOptions {
     // parent in the same session (the leader waits for it). Without this the
     // program's group would be orphaned and the kernel would not stop it on Ctrl-Z.
     bool asJob = false;
+    // With asJob: the job starts in the background, as after `triviast &`, until
+    // bringToForeground.
+    bool inBackground = false;
+    // The pty is the program's terminal but not its controlling one (setsid).
+    bool noControllingTerminal = false;
     bool standardInputFromNull = false;  // not a terminal
     bool standardOutputToNull = false;   // not a terminal
     bool standardErrorClosed = false;
     int openFilesLimit = 0;  // RLIMIT_NOFILE for the program; 0 leaves it
+    int stackLimitKilobytes = 0;  // RLIMIT_STACK for the program; 0 leaves it
+    std::vector<int> blockedSignals{};  // blocked when the program starts, as a mask outlives exec
+    // stty arguments the terminal is set with before the program starts ("raw", "-isig").
+    std::string sttyBefore{};
+    // The terminal's report modes another program left on, and whether it answers
+    // the questions of which are on and what it is.
+    std::vector<int> modesOn{};
+    bool answersModes = true;
+    bool answersDevice = true;
     // Variables set for the program besides the test's own environment.
     std::vector<std::string> environment{};
 };
@@ -58,6 +72,11 @@ public:
     void signal(int signalNumber);  // to the program
     // The terminal's settings as `stty -g` prints them.
     [[nodiscard]] std::string sttySettings() const;
+    // Sets them as `stty arguments` does, as a shell or another program would.
+    void stty(const std::string& arguments) const;
+    // fg, for a job started in the background: it is given the terminal's
+    // foreground and continued.
+    void bringToForeground();
     [[nodiscard]] termios settings() const;
     // The program's state letter from /proc (R running, S sleeping, T stopped).
     [[nodiscard]] char processState() const;
@@ -84,6 +103,7 @@ private:
     bool readSome(int timeoutMilliseconds);
 
     pid_t leaderPid_ = -1;
+    int foregroundRequest_ = -1;  // a byte written here has the leader bring the job to the foreground
     int master_ = -1;
     int slave_ = -1;  // kept open so the terminal's settings outlive the program
     std::string slaveName_;

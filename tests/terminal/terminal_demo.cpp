@@ -9,7 +9,9 @@
 // says how long it took), c writes one letter in each of the 16 colours on row 13,
 // s writes a text with an escape sequence in it on row 14, e writes to standard
 // error (and at the end, once the terminal is given back, again), t sounds a tone,
-// j sounds one through a 2 s wait, as long as a jingle.
+// j sounds one through a 2 s wait, as long as a jingle, k has it write its blocked
+// signals at the end, once the terminal is given back ("SIGBLK" and the hex mask
+// of /proc/self/status).
 // "terminal_demo echo N" only echoes, and ends after N keys.
 
 #include <chrono>
@@ -71,6 +73,20 @@ void waitAndTell(Console& console, int milliseconds) {
 namespace {
 
 bool wroteToStandardError = false;
+bool tellBlockedSignals = false;
+
+void writeBlockedSignals() {
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr) return;
+    char line[256];
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+        if (!std::string_view(line).starts_with("SigBlk:")) continue;
+        const char* mask = line + 7;
+        while (*mask == '\t' || *mask == ' ') ++mask;
+        std::fprintf(stderr, "SIGBLK %s", mask);
+    }
+    std::fclose(status);
+}
 
 int play(Console& console, triviast::TerminalDevice& terminal, int argc, char** argv) {
     const bool echoOnly = argc >= 3 && std::string_view(argv[1]) == "echo";
@@ -122,6 +138,8 @@ int play(Console& console, triviast::TerminalDevice& terminal, int argc, char** 
             std::fputs("STDERR NOISE\n", stderr);
             std::fflush(stderr);
             wroteToStandardError = true;
+        } else if (key == triviast::characterKey(U'k')) {
+            tellBlockedSignals = true;
         } else if (key == triviast::characterKey(U't')) {
             console.startTone(880);
             console.waitMilliseconds(30);
@@ -167,5 +185,6 @@ int main(int argc, char** argv) {
     const int status = run(argc, argv);
     // The terminal is given back by now, and standard error with it.
     if (wroteToStandardError) std::fputs("STDERR BACK\n", stderr);
+    if (tellBlockedSignals) writeBlockedSignals();
     return status;
 }

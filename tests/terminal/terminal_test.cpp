@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -778,12 +779,16 @@ struct NotTerminalCase {
     bool inputFromNull;
     bool outputToNull;
     std::string_view message;
+    bool noControllingTerminal = false;
 };
 
 constexpr std::string_view notATerminal =
     "triviast: the game needs an interactive terminal (standard input and output a terminal, TERM set)\r\n";
 constexpr std::string_view dumbTerminal =
     "triviast: the game needs an interactive terminal (TERM is dumb, which cannot move the cursor)\r\n";
+constexpr std::string_view notControlling =
+    "triviast: the terminal is not the game's controlling terminal (Ctrl-C, Ctrl-Z and resizes come only "
+    "through one)\r\n";
 
 void PrintTo(const NotTerminalCase& c, std::ostream* out) {
     *out << c.name;
@@ -797,6 +802,7 @@ TEST_P(NotATerminalTest, SaysSoInOneLineAndLeavesTheTerminalAlone) {
     options.term = c.term;
     options.standardInputFromNull = c.inputFromNull;
     options.standardOutputToNull = c.outputToNull;
+    options.noControllingTerminal = c.noControllingTerminal;
     PtySession session(demo, options);
     EXPECT_EQ(describeStatus(session.waitForExit()), exitWith(1));
     // The message came through standard error, the terminal still in its usual mode.
@@ -812,7 +818,9 @@ INSTANTIATE_TEST_SUITE_P(
                       NotTerminalCase{"InputNotATerminal", "xterm", true, false, notATerminal},
                       NotTerminalCase{"OutputNotATerminal", "xterm", false, true, notATerminal},
                       // Not a terminal is the first reason, dumb or not.
-                      NotTerminalCase{"DumbAndInputNotATerminal", "dumb", true, false, notATerminal}),
+                      NotTerminalCase{"DumbAndInputNotATerminal", "dumb", true, false, notATerminal},
+                      // As under setsid: no Ctrl-C, Ctrl-Z or resize would ever reach it.
+                      NotTerminalCase{"NotItsControllingTerminal", "xterm", false, false, notControlling, true}),
     [](const ::testing::TestParamInfo<NotTerminalCase>& test) { return std::string(test.param.name); });
 
 struct LineCase {
@@ -909,6 +917,267 @@ TEST_F(TerminalTest, AnArrowKeyIsOneKeyWithoutACharacter) {
     session->send("\x1B");
     ASSERT_TRUE(session->waitForText("KEY 2 ESCAPE")) << "a lone Esc never came";
     EXPECT_EQ(describeStatus(session->waitForExit()), exitWith(0));
+}
+
+
+bool waitForState(const PtySession& session, char state, int seconds = 5) {
+    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    while (session.processState() != state && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return session.processState() == state;
+}
+
+// Started in the background while another program holds the terminal in its own
+// modes (`(sleep 1; exec triviast) & triviast`): the program stops at once, draws
+// nothing and changes nothing, and stops again when continued there (bg); brought
+// to the foreground once the other has given the terminal back, it gives back
+// the settings it finds then, not the other program's.
+TEST(TerminalStart, InTheBackgroundItWaitsForTheForegroundAndTakesTheSettingsFoundThere) {
+    PtyOptions options;
+    options.asJob = true;
+    options.inBackground = true;
+    options.sttyBefore = "raw -echo";  // as another program in raw mode holds it
+    PtySession session(demo, options);
+    ASSERT_TRUE(waitForState(session, 'T')) << "not stopped in the background: " << session.processState();
+    session.readFor(100);
+    EXPECT_EQ(session.output, "") << "written from the background";
+    EXPECT_EQ(session.sttySettings(), session.initialSettings);
+    session.signal(SIGCONT);  // bg
+    session.readFor(100);
+    ASSERT_TRUE(waitForState(session, 'T')) << "continued in the background, it did not stop again";
+    EXPECT_EQ(session.output, "");
+    EXPECT_EQ(session.sttySettings(), session.initialSettings);
+
+    session.stty("sane");  // the other program ends and gives the terminal back
+    const std::string found = session.sttySettings();
+    session.bringToForeground();
+    ASSERT_TRUE(session.waitForText("KEY?")) << session.screen.dump();
+    expectRawMode(session.settings());
+    session.send("a");
+    ASSERT_TRUE(session.waitForText("KEY 1 CHARACTER"));
+    session.send("q");
+    EXPECT_EQ(describeStatus(session.waitForExit()), exitWith(0));
+    EXPECT_EQ(session.sttySettings(), found);
+}
+
+// While it was suspended another program (or the user, with stty) changed the
+// terminal's settings: they are the ones given back at the end.
+TEST_F(TerminalTest, AfterASuspendTheSettingsToGiveBackAreReadAgain) {
+    PtyOptions options;
+    options.asJob = true;
+    start(options);
+    session->send("\x1A");
+    ASSERT_TRUE(waitForState(*session, 'T')) << "not stopped by Ctrl-Z";
+    session->stty("erase ^H -echoctl");
+    const std::string changed = session->sttySettings();
+    ASSERT_NE(changed, before);
+    session->screen.wipe();
+    session->signal(SIGCONT);
+    ASSERT_TRUE(session->waitForText("TERMINAL DEMO"));
+    expectRawMode(session->settings());
+    session->send("q");
+    EXPECT_EQ(describeStatus(session->waitForExit()), exitWith(0));
+    EXPECT_EQ(session->sttySettings(), changed);
+}
+
+// The report modes another program left on (mouse, focus, the paste marks) are off
+// while the program has the terminal, the terminal's answers about them never
+// count as keys, and the modes are on again on every way out.
+struct ReportModesCase {
+    const char* name;
+    std::string_view typed;
+    int signalNumber;
+    std::string exitStatus;  // as describeStatus says it
+    // Whether a key is read first; else the way out comes at once, the answers
+    // perhaps not read yet.
+    bool keyFirst = true;
+};
+
+void PrintTo(const ReportModesCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ReportModesTest : public TerminalTest, public ::testing::WithParamInterface<ReportModesCase> {};
+
+const std::set<int> modesLeftOn{1000, 1002, 1006, 1004, 2004};
+
+TEST_P(ReportModesTest, ModesFoundOnAreOffWhileItRunsAndOnAgainAfterItsEnd) {
+    const ReportModesCase& c = GetParam();
+    PtyOptions options;
+    options.modesOn.assign(modesLeftOn.begin(), modesLeftOn.end());
+    start(options);
+    EXPECT_EQ(session->screen.modesOn, std::set<int>{});
+    if (c.keyFirst) {
+        session->send("a");
+        ASSERT_TRUE(session->waitForText("KEY 1 CHARACTER"));
+        EXPECT_EQ(session->screen.rowText(12), "c") << "an answer was taken for a key";
+    }
+    if (!c.typed.empty()) session->send(c.typed);
+    if (c.signalNumber != 0) session->signal(c.signalNumber);
+    EXPECT_EQ(describeStatus(session->waitForExit(5)), c.exitStatus);
+    EXPECT_EQ(session->screen.modesOn, modesLeftOn);
+    EXPECT_EQ(session->sttySettings(), before);
+    EXPECT_EQ(session->unreadInput(), 0) << "answers left for the shell";
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, ReportModesTest,
+                         ::testing::Values(ReportModesCase{"NormalEnd", "q", 0, exitWith(0)},
+                                           ReportModesCase{"CtrlC", "\x03", 0, exitWith(130)},
+                                           ReportModesCase{"Sigterm", "", SIGTERM, exitWith(143)},
+                                           ReportModesCase{"Crash", "", SIGSEGV, "killed by signal 11"},
+                                           ReportModesCase{"CtrlCAtOnce", "\x03", 0, exitWith(130), false},
+                                           ReportModesCase{"SigtermAtOnce", "", SIGTERM, exitWith(143), false}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(TerminalTest, ModesAreGivenBackWhileSuspendedAndOffAgainAfterFg) {
+    PtyOptions options;
+    options.asJob = true;
+    options.modesOn.assign(modesLeftOn.begin(), modesLeftOn.end());
+    start(options);
+    session->send("a");  // read after the answers
+    ASSERT_TRUE(session->waitForText("KEY 1 CHARACTER"));
+    session->send("\x1A");
+    ASSERT_TRUE(waitForState(*session, 'T')) << "not stopped by Ctrl-Z: " << session->processState();
+    session->readFor(50);
+    EXPECT_EQ(session->screen.modesOn, modesLeftOn);
+    session->screen.modesOn.erase(1002);  // what another program did meanwhile
+    session->screen.wipe();
+    session->signal(SIGCONT);
+    ASSERT_TRUE(session->waitForText("KEY 1 CHARACTER"));
+    session->readFor(50);
+    EXPECT_EQ(session->screen.modesOn, std::set<int>{});
+    session->send("b");
+    ASSERT_TRUE(session->waitForText("KEY 2 CHARACTER"));
+    EXPECT_EQ(session->screen.rowText(12), "cc") << "an answer was taken for a key";
+    session->send("q");
+    EXPECT_EQ(describeStatus(session->waitForExit()), exitWith(0));
+    EXPECT_EQ(session->screen.modesOn, (std::set<int>{1000, 1004, 1006, 2004}));
+}
+
+// A terminal that does not say which modes are on (tmux, GNU screen) has them
+// left off; one that answers nothing at all costs nothing but that. Either way
+// the keys are the keys typed, a lone Esc too.
+TEST(TerminalStart, ATerminalThatDoesNotAnswerHasTheModesLeftOff) {
+    struct Case {
+        const char* name;
+        bool answersDevice;
+    };
+    for (const Case& c : {Case{"answers only what it is", true}, Case{"answers nothing", false}}) {
+        SCOPED_TRACE(c.name);
+        PtyOptions options{{"echo", "3"}};
+        options.modesOn = {1000, 1006};
+        options.answersModes = false;
+        options.answersDevice = c.answersDevice;
+        PtySession session(demo, options);
+        ASSERT_TRUE(session.waitForText("KEY?"));
+        EXPECT_EQ(session.screen.modesOn, std::set<int>{});
+        session.send("\x1B[A");
+        ASSERT_TRUE(session.waitForText("KEY 1 SPECIAL"));
+        session.send("\x1B");
+        ASSERT_TRUE(session.waitForText("KEY 2 ESCAPE"));
+        session.send("z");
+        EXPECT_EQ(describeStatus(session.waitForExit()), exitWith(0));
+        EXPECT_EQ(session.screen.rowText(12), "SXc");
+        EXPECT_EQ(session.screen.modesOn, std::set<int>{});
+        EXPECT_EQ(session.sttySettings(), session.initialSettings);
+    }
+}
+
+// Started with signals blocked (a mask outlives exec): those the program handles
+// work as ever, and the mask it was started with is what it leaves with.
+struct BlockedCase {
+    const char* name;
+    int blocked;
+    std::string_view typed;
+    int signalNumber;
+    int exitStatus;  // 0: a resize instead, the screen drawn in the middle, then q
+    const char* maskShown;  // /proc's SigBlk of the blocked signal
+};
+
+void PrintTo(const BlockedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class BlockedSignalTest : public TerminalTest, public ::testing::WithParamInterface<BlockedCase> {};
+
+TEST_P(BlockedSignalTest, ASignalBlockedAtTheStartStillWorks) {
+    const BlockedCase& c = GetParam();
+    PtyOptions options;
+    options.blockedSignals = {c.blocked};
+    start(options);
+    session->send("k");  // the mask at the end, once the terminal is given back
+    ASSERT_TRUE(session->waitForText("KEY 1 CHARACTER"));
+    if (c.exitStatus == 0) {
+        session->resize(100, 30);
+        ASSERT_TRUE(session->waitForText(std::string(10, ' ') + "TERMINAL DEMO")) << session->screen.dump();
+        session->send("q");
+    }
+    if (!c.typed.empty()) session->send(c.typed);
+    if (c.signalNumber != 0) session->signal(c.signalNumber);
+    EXPECT_EQ(describeStatus(session->waitForExit(5)), exitWith(c.exitStatus));
+    EXPECT_EQ(session->sttySettings(), before);
+    EXPECT_NE(session->output.find(std::string("SIGBLK ") + c.maskShown), std::string::npos)
+        << "the mask it was started with is not given back:\n"
+        << session->output.substr(session->output.size() > 300 ? session->output.size() - 300 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, BlockedSignalTest,
+    ::testing::Values(BlockedCase{"SigintCtrlC", SIGINT, "\x03", 0, 130, "0000000000000002"},
+                      BlockedCase{"SigquitCtrlBackslash", SIGQUIT, "\x1C", 0, 131, "0000000000000004"},
+                      BlockedCase{"Sigterm", SIGTERM, "", SIGTERM, 143, "0000000000004000"},
+                      BlockedCase{"SigwinchResize", SIGWINCH, "", 0, 0, "0000000008000000"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// Settings found without the signal keys (stty raw, -isig, the keys undefined):
+// Ctrl-C, Ctrl-\ and Ctrl-Z still do what they do, and the settings found are
+// given back exactly.
+TEST(TerminalStart, FoundWithoutSignalKeysCtrlCCtrlBackslashAndCtrlZStillWork) {
+    struct Way {
+        const char* name;
+        std::string_view typed;
+        int exitStatus;  // 0: Ctrl-Z, then fg and q
+    };
+    for (const char* found : {"raw", "-isig", "intr undef quit undef susp undef"}) {
+        for (const Way& way : {Way{"Ctrl-C", "\x03", 130}, Way{"Ctrl-\\", "\x1C", 131}, Way{"Ctrl-Z", "\x1A", 0}}) {
+            SCOPED_TRACE(std::string("stty ") + found + ", " + way.name);
+            PtyOptions options;
+            options.asJob = true;
+            options.sttyBefore = found;
+            PtySession session(demo, options);
+            ASSERT_TRUE(session.waitForText("KEY?"));
+            session.send(way.typed);
+            if (way.exitStatus == 0) {
+                ASSERT_TRUE(waitForState(session, 'T')) << "Ctrl-Z did not suspend it";
+                EXPECT_EQ(session.sttySettings(), session.initialSettings);
+                session.screen.wipe();
+                session.signal(SIGCONT);
+                ASSERT_TRUE(session.waitForText("TERMINAL DEMO"));
+                session.send("q");
+            }
+            EXPECT_EQ(describeStatus(session.waitForExit(5)), exitWith(way.exitStatus));
+            EXPECT_EQ(session.sttySettings(), session.initialSettings);
+        }
+    }
+}
+
+// Under a small stack limit (ulimit -s 64) the terminfo library alone would need
+// more than the program has.
+TEST(TerminalStart, StartsAndRunsUnderASmallStackLimit) {
+    for (const int kilobytes : {64, 100}) {
+        SCOPED_TRACE(std::to_string(kilobytes) + " KB");
+        PtyOptions options;
+        options.stackLimitKilobytes = kilobytes;
+        PtySession session(demo, options);
+        ASSERT_TRUE(session.waitForText("KEY?")) << describeStatus(session.waitForExit(0));
+        session.send("lAnn\r");
+        ASSERT_TRUE(session.waitForText("LINE [Ann]"));
+        session.send("c");
+        ASSERT_TRUE(session.waitForText("ABCDEFGHIJKLMNOP"));
+        session.send("q");
+        EXPECT_EQ(describeStatus(session.waitForExit()), exitWith(0));
+        EXPECT_EQ(session.sttySettings(), session.initialSettings);
+    }
 }
 
 }  // namespace

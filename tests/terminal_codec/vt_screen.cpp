@@ -8,6 +8,7 @@
 
 #include "console/key.h"
 #include "console/screen.h"
+#include "terminal_codec/escape_codes.h"
 
 namespace triviast {
 
@@ -176,11 +177,30 @@ void VtScreen::sequence(std::string_view parameters, char final) {
     const std::string name = "ESC [ " + std::string(parameters) + " " + final;
     pendingWrap_ = false;
     if (!parameters.empty() && parameters.front() == '?') {
-        if ((final == 'h' || final == 'l') && parameters == "?7") {
+        const bool asked = parameters.ends_with('$') && final == 'p';
+        std::string_view number = parameters.substr(1, parameters.size() - (asked ? 2 : 1));
+        int mode = -1;
+        if (std::from_chars(number.data(), number.data() + number.size(), mode).ptr != number.data() + number.size())
+            mode = -1;
+        const bool reportMode =
+            std::find(escape::reportModes.begin(), escape::reportModes.end(), mode) != escape::reportModes.end();
+        if ((final == 'h' || final == 'l') && mode == 7) {
             autowrap = final == 'h';
-        } else if (!(final == 'h' && parameters == "?25")) {
+        } else if ((final == 'h' || final == 'l') && reportMode) {
+            if (final == 'h')
+                modesOn.insert(mode);
+            else
+                modesOn.erase(mode);
+        } else if (asked && mode >= 0) {
+            const int state = mode == 7 ? (autowrap ? 1 : 2) : reportMode ? (modesOn.contains(mode) ? 1 : 2) : 0;
+            if (answersModes) answers += "\x1B[?" + std::to_string(mode) + ";" + std::to_string(state) + "$y";
+        } else if (!(final == 'h' && mode == 25)) {
             problems.push_back("unexpected private mode " + name);
         }
+        return;
+    }
+    if (final == 'c' && parameters.empty()) {
+        if (answersDevice) answers += "\x1B[?1;2c";  // a VT100 with advanced video, as tmux says
         return;
     }
     bool wellFormed = true;
@@ -270,7 +290,7 @@ void VtScreen::feed(std::string_view bytes) {
                 }
                 continue;
             case State::Csi:
-                if ((byte >= '0' && byte <= '9') || byte == ';' || byte == '?') {
+                if ((byte >= '0' && byte <= '9') || byte == ';' || byte == '?' || byte == '$') {
                     parameters_ += c;
                 } else if (byte >= 0x40 && byte <= 0x7E) {
                     sequence(parameters_, c);

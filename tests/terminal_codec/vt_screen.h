@@ -5,7 +5,10 @@
 // keeps the cells it shows with their colours as SGR numbers. Anything else it is sent, a
 // wrap, and a scroll while the game draws, is written down as a problem, so that a
 // test sees both the screen and every byte that should not have been there.
+// It keeps the report modes it is told (escape::reportModes), and answers the
+// questions of whether one is on and what it is, as xterm does, unless told not to.
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +53,10 @@ public:
     int erasedScreens = 0;  // ESC [ 2 J seen
     int scrolls = 0;        // line feeds on the last row
     std::vector<std::string> problems;
+    std::set<int> modesOn;  // report modes on
+    bool answersModes = true;   // ESC [ ? Pm $ p
+    bool answersDevice = true;  // ESC [ c
+    std::string answers;        // to send back, for whoever feeds it to take
 
 private:
     void put(char32_t c);
