@@ -16,6 +16,6 @@ triviast::Console console(page);
 int main() {
     console.setToneOutput(&page);
     const int status = triviast::runGame(console);
-    page.finish(console.screen(), status);
+    page.finish(console.screen(), console.meaning(), status);
     return status;
 }

@@ -43,7 +43,7 @@ Moment momentFromPage(double milliseconds) {
     return Moment(std::chrono::duration_cast<Duration>(std::chrono::duration<double, std::milli>(milliseconds)));
 }
 
-void WebDevice::present(const Screen& screen) {
+void WebDevice::present(const Screen& screen, const Meaning& /*meaning*/) {
     std::array<std::uint32_t, pageWords> cells{};
     std::transform(screen.cells.begin(), screen.cells.end(), cells.begin(), packedCell);
     auto marks = cells.begin() + screen.cells.size();
@@ -104,8 +104,8 @@ void WebDevice::queue(std::span<const std::int16_t> samples) {
     timelineSamples_ += static_cast<double>(samples.size());
 }
 
-void WebDevice::finish(const Screen& last, int status) {
-    present(last);
+void WebDevice::finish(const Screen& last, const Meaning& meaning, int status) {
+    present(last, meaning);
     triviast_ended(status);
 }
 

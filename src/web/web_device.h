@@ -33,9 +33,9 @@ public:
 
     // The end of the program: the game's last screen stays on the page, and the
     // page is marked with the exit status.
-    void finish(const Screen& last, int status);
+    void finish(const Screen& last, const Meaning& meaning, int status);
 
-    void present(const Screen& screen) override;
+    void present(const Screen& screen, const Meaning& meaning) override;
     TypedKey nextKey() override;
     void waitUntil(Deadline deadline) override;
     Moment now() override;
