@@ -40,7 +40,7 @@ void Console::clearScreen() {
     lastWritten_ = nullptr;
     changed_ = true;
     writeOf_.fill(0);
-    writes_.clear();
+    writeCount_ = 0;
     writing_ = false;
     item_ = 0;
     itemChoice_ = 0;

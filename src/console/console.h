@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "console/device.h"
 #include "console/key.h"
@@ -115,7 +114,7 @@ private:
     // What a read takes, as the meaning tells it.
     struct Prompt {
         PromptKind kind = PromptKind::none;
-        std::u32string keys;
+        ChoiceKeys keys;
         int lineColumns = 0;
         friend bool operator==(const Prompt&, const Prompt&) = default;
     };
@@ -127,7 +126,8 @@ private:
     };
     // Past this many writes on one screen (a player refusing keys for long) those no
     // cell shows any more are let go; it is above the cells, so some always are.
-    static constexpr std::size_t writesKept = 4096;
+    static constexpr std::size_t writesKept = 2048;
+    static_assert(writesKept > static_cast<std::size_t>(screenColumns) * screenRows);
 
     bool putCell(char32_t character);
     void markCell(int column, int row);
@@ -159,7 +159,8 @@ private:
     // What the screen says: for each cell the write that put it there (an index
     // into writes_ plus one; 0 for a blank, a frame, a cleared cell).
     std::array<std::uint16_t, screenColumns * screenRows> writeOf_{};
-    std::vector<Write> writes_;
+    std::array<Write, writesKept> writes_{};
+    std::size_t writeCount_ = 0;
     bool writing_ = false;    // the next cell goes on the last write
     bool framing_ = false;    // cells written now are frame
     std::uint16_t item_ = 0;  // the item open, 0: none

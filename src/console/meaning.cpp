@@ -11,42 +11,14 @@ namespace triviast {
 
 namespace {
 
+constexpr std::size_t cellCount = static_cast<std::size_t>(screenColumns) * screenRows;
+
 constexpr std::size_t cellIndex(int column, int row) {
     return static_cast<std::size_t>((row - 1) * screenColumns + (column - 1));
 }
 
 bool isBlank(const Cell& cell) {
     return cell.character == U' ' && cell.marks[0] == 0;
-}
-
-// The words of one write's cells, without the blanks at either end.
-std::string spanText(const Screen& screen, const std::vector<CellSpan>& spans) {
-    std::string text;
-    std::size_t pendingBlanks = 0;
-    for (const CellSpan& span : spans) {
-        if (!text.empty()) pendingBlanks = std::max<std::size_t>(pendingBlanks, 1);  // a new row
-        for (int column = span.column; column < span.column + span.columns; ++column) {
-            const Cell& cell = screen.at(column, span.row);
-            if (cell.character == wideTail) continue;
-            if (isBlank(cell)) {
-                if (!text.empty()) ++pendingBlanks;
-                continue;
-            }
-            text.append(pendingBlanks, ' ');
-            pendingBlanks = 0;
-            appendUtf8(text, cell.character);
-            for (char32_t mark : cell.marks)
-                if (mark != 0) appendUtf8(text, mark);
-        }
-    }
-    return text;
-}
-
-const Cell* firstWordCell(const Screen& screen, const std::vector<CellSpan>& spans) {
-    for (const CellSpan& span : spans)
-        for (int column = span.column; column < span.column + span.columns; ++column)
-            if (!isBlank(screen.at(column, span.row))) return &screen.at(column, span.row);
-    return nullptr;
 }
 
 }  // namespace
@@ -58,83 +30,121 @@ void Console::markCell(int column, int row) {
         return;
     }
     if (!writing_) {
-        if (writes_.size() >= writesKept) dropUnseenWrites();
-        writes_.push_back({++writeNumber_, item_, itemChoice_});
+        if (writeCount_ == writesKept) dropUnseenWrites();
+        writes_[writeCount_++] = {++writeNumber_, item_, itemChoice_};
         writing_ = true;
     }
-    write = static_cast<std::uint16_t>(writes_.size());
+    write = static_cast<std::uint16_t>(writeCount_);
 }
 
 void Console::forgetCell(int column, int row) {
     writeOf_[cellIndex(column, row)] = 0;
 }
 
+// More writes than cells were kept, so some show nowhere any more: they go, the
+// others keep their order.
 void Console::dropUnseenWrites() {
-    std::vector<std::uint16_t> renumbered(writes_.size() + 1, 0);
-    for (std::uint16_t write : writeOf_)
-        if (write != 0) renumbered[write] = 1;
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < writes_.size(); ++i) {
-        if (renumbered[i + 1] == 0) continue;
-        writes_[kept] = writes_[i];
-        renumbered[i + 1] = static_cast<std::uint16_t>(++kept);
+    std::array<std::uint16_t, writesKept + 1> renumbered{};
+    for (std::uint16_t write : writeOf_) renumbered[write] = 1;
+    std::uint16_t kept = 0;
+    for (std::size_t i = 1; i <= writeCount_; ++i) {
+        if (renumbered[i] == 0) continue;
+        writes_[kept] = writes_[i - 1];
+        renumbered[i] = ++kept;
     }
-    writes_.resize(kept);
+    renumbered[0] = 0;
+    writeCount_ = kept;
     for (std::uint16_t& write : writeOf_) write = renumbered[write];
 }
 
 const Meaning& Console::meaning() {
-    // Each write's cells, row by row.
-    std::vector<std::vector<CellSpan>> spans(writes_.size());
-    for (int row = 1; row <= screenRows; ++row) {
-        for (int column = 1; column <= screenColumns; ++column) {
-            const std::uint16_t write = writeOf_[cellIndex(column, row)];
-            if (write == 0) continue;
-            std::vector<CellSpan>& own = spans[write - 1U];
-            if (!own.empty() && own.back().row == row && own.back().column + own.back().columns == column)
-                ++own.back().columns;
-            else
-                own.push_back({row, column, 1});
-        }
+    // The cells sorted by the write that holds them, each write's in reading order.
+    std::array<std::uint16_t, writesKept + 2> firstOf{};
+    for (std::uint16_t write : writeOf_) ++firstOf[write + 1U];
+    for (std::size_t i = 1; i < firstOf.size(); ++i)
+        firstOf[i] = static_cast<std::uint16_t>(firstOf[i] + firstOf[i - 1]);
+    std::array<std::uint16_t, cellCount> byWrite{};
+    {
+        std::array<std::uint16_t, writesKept + 1> next{};
+        std::copy_n(firstOf.begin(), next.size(), next.begin());
+        for (std::size_t cell = 0; cell < cellCount; ++cell)
+            byWrite[next[writeOf_[cell]]++] = static_cast<std::uint16_t>(cell);
     }
 
-    meaning_.items.clear();
-    // Where each grouped item went among the items, by its number on this screen.
-    std::vector<std::size_t> placeOfItem(items_ + 1U, 0);
-    for (std::size_t i = 0; i < writes_.size(); ++i) {
-        const Write& write = writes_[i];
-        std::string text = spanText(screen_, spans[i]);
-        if (text.empty()) continue;  // blanks say nothing
-        const Cell& first = *firstWordCell(screen_, spans[i]);
-        const bool fresh = write.number > numberAtKey_;
-        // An answer shown is a choice only while the prompt takes its key.
-        const bool chooses = write.choice != 0 && prompt_.kind == PromptKind::choice &&
-                             prompt_.keys.find(write.choice) != std::u32string::npos;
-        std::size_t& place = placeOfItem[write.item];
-        if (write.item == 0 || place == 0) {
-            meaning_.items.push_back({text,
-                                      {{text, first.text, first.background}},
-                                      chooses ? write.choice : 0,
-                                      spans[i],
-                                      write.number,
-                                      fresh});
-            if (write.item != 0) place = meaning_.items.size();
-            continue;
+    Meaning& m = meaning_;
+    m.itemCount = m.pieceCount = m.cellCount = m.textBytes = 0;
+    // Bytes go in while there is room; a write whose words do not fit is left out.
+    std::size_t bytes = 0;
+    const auto put = [&m, &bytes](std::string_view text) {
+        if (bytes + text.size() <= m.text.size()) std::copy(text.begin(), text.end(), m.text.begin() + bytes);
+        bytes += text.size();
+    };
+    std::uint16_t lastItem = 0;  // the grouped item the last item was, if any
+    for (std::uint16_t w = 1; w <= writeCount_; ++w) {
+        if (m.itemCount == Meaning::maxItems || m.pieceCount == Meaning::maxPieces) break;
+        const Write& write = writes_[w - 1U];
+        bytes = m.textBytes;
+        std::size_t cells = m.cellCount;
+        const bool joins = write.item != 0 && write.item == lastItem;
+        const Cell* first = nullptr;
+        std::size_t blanks = 0;
+        for (std::size_t at = firstOf[w]; at < firstOf[w + 1U]; ++at) {
+            const int column = byWrite[at] % screenColumns + 1;
+            const int row = byWrite[at] / screenColumns + 1;
+            CellSpan* last = cells > m.cellCount ? &m.cellList[cells - 1] : nullptr;
+            if (last != nullptr && last->row == row && last->column + last->columns == column) {
+                ++last->columns;
+            } else {
+                if (first != nullptr) blanks = std::max<std::size_t>(blanks, 1);  // another row or a gap
+                if (cells == Meaning::maxCells) break;
+                m.cellList[cells++] = {static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(column), 1};
+            }
+            const Cell& cell = screen_.at(column, row);
+            if (cell.character == wideTail) continue;
+            if (isBlank(cell)) {
+                blanks += first != nullptr ? 1 : 0;
+                continue;
+            }
+            if (first == nullptr) {
+                first = &cell;
+                // The next row goes on a line; further down is another clause.
+                if (joins) put(row <= m.cellList[m.cellCount - 1U].row + 1 ? " " : ", ");
+            }
+            for (; blanks > 0; --blanks) put(" ");
+            put(utf8::encode(cell.character).view());
+            for (char32_t mark : cell.marks)
+                if (mark != 0) put(utf8::encode(mark).view());
         }
-        MeaningItem& item = meaning_.items[place - 1];
-        // The next row goes on a line; further down is another clause.
-        const std::string_view join = spans[i].front().row <= item.cells.back().row + 1 ? " " : ", ";
-        text.insert(0, join);
-        item.text += text;
-        item.pieces.push_back({std::move(text), first.text, first.background});
-        item.cells.insert(item.cells.end(), spans[i].begin(), spans[i].end());
-        item.fresh = item.fresh || fresh;
+        if (first == nullptr || bytes > m.text.size()) continue;  // blanks say nothing
+        m.pieceList[m.pieceCount++] = {m.textBytes, static_cast<std::uint16_t>(bytes - m.textBytes),
+                                       first->text, first->background};
+        const bool fresh = write.number > numberAtKey_;
+        if (joins) {
+            MeaningItem& item = m.itemList[m.itemCount - 1U];
+            ++item.pieceCount;
+            item.cellCount = static_cast<std::uint16_t>(cells - item.firstCell);
+            item.fresh = item.fresh || fresh;
+        } else {
+            // An answer shown is a choice only while the prompt takes its key.
+            const bool chooses =
+                write.choice != 0 && prompt_.kind == PromptKind::choice && prompt_.keys.takes(write.choice);
+            m.itemList[m.itemCount++] = {write.number,
+                                         chooses ? write.choice : 0,
+                                         static_cast<std::uint16_t>(m.pieceCount - 1U),
+                                         1,
+                                         m.cellCount,
+                                         static_cast<std::uint16_t>(cells - m.cellCount),
+                                         fresh};
+            lastItem = write.item;
+        }
+        m.cellCount = static_cast<std::uint16_t>(cells);
+        m.textBytes = static_cast<std::uint16_t>(bytes);
     }
-    meaning_.prompt = prompt_.kind;
-    meaning_.keys = prompt_.keys;
-    meaning_.lineColumns = prompt_.lineColumns;
-    meaning_.screenNumber = screenNumber_;
-    return meaning_;
+    m.prompt = prompt_.kind;
+    m.keys = prompt_.keys;
+    m.lineColumns = prompt_.lineColumns;
+    m.screenNumber = screenNumber_;
+    return m;
 }
 
 }  // namespace triviast

@@ -80,7 +80,7 @@ Key Console::readKey() {
 }
 
 Key Console::readKey(std::u32string_view keys) {
-    return readPrompted({PromptKind::choice, std::u32string(keys), 0});
+    return readPrompted({PromptKind::choice, ChoiceKeys(keys), 0});
 }
 
 Key Console::readPrompted(Prompt prompt) {

@@ -10,8 +10,14 @@ namespace {
 
 std::vector<std::string> texts(const Meaning& meaning) {
     std::vector<std::string> said;
-    for (const MeaningItem& item : meaning.items) said.push_back(item.text);
+    for (const MeaningItem& item : meaning.items()) said.emplace_back(meaning.textOf(item));
     return said;
+}
+
+std::vector<CellSpan> cellsOf(const Meaning& meaning, std::size_t item) {
+    if (item >= meaning.items().size()) return {};
+    const auto cells = meaning.cellsOf(meaning.items()[item]);
+    return {cells.begin(), cells.end()};
 }
 
 class ScreenMeaning : public ::testing::Test {
@@ -40,7 +46,7 @@ TEST_F(ScreenMeaning, SaysTheWritesInTheOrderWrittenAndLeavesTheFrameOut) {
     console.moveCursor(1, 3);
     console.writeFrame("*     *");
     EXPECT_EQ(texts(console.meaning()), (std::vector<std::string>{"LOWER ROW, WRITTEN FIRST", "UPPER"}));
-    EXPECT_EQ(console.meaning().items[1].cells, (std::vector<CellSpan>{{2, 2, 9}}));
+    EXPECT_EQ(cellsOf(console.meaning(), 1), (std::vector<CellSpan>{{2, 2, 9}}));
 }
 
 TEST_F(ScreenMeaning, AWriteGoesOnUntilTheCursorMoves) {
@@ -73,19 +79,19 @@ TEST_F(ScreenMeaning, AnItemJoinsItsWritesByHowFarApartTheyStand) {
     write(1, 22, "AFTER");
 
     const Meaning& meaning = console.meaning();
-    ASSERT_EQ(meaning.items.size(), 2U);
-    const MeaningItem& box = meaning.items[0];
-    EXPECT_EQ(box.text, "CATEGORY 2, STATE CAPITALS, 15 POINTS (MORE)");
+    ASSERT_EQ(meaning.items().size(), 2U);
+    const MeaningItem& box = meaning.items()[0];
+    EXPECT_EQ(meaning.textOf(box), "CATEGORY 2, STATE CAPITALS, 15 POINTS (MORE)");
     std::vector<std::string> pieces;
     std::vector<int> colours;
-    for (const MeaningPiece& piece : box.pieces) {
-        pieces.push_back(piece.text);
+    for (const MeaningPiece& piece : meaning.piecesOf(box)) {
+        pieces.emplace_back(meaning.textOf(piece));
         colours.push_back(piece.colour);
     }
     EXPECT_EQ(pieces,
               (std::vector<std::string>{"CATEGORY 2", ", STATE", " CAPITALS", ", 15", " POINTS", " (MORE)"}));
     EXPECT_EQ(colours, (std::vector<int>{white, cyan, cyan, cyan, white, white}));
-    EXPECT_EQ(box.cells, (std::vector<CellSpan>{
+    EXPECT_EQ(cellsOf(meaning, 0), (std::vector<CellSpan>{
                              {8, 11, 10}, {11, 9, 16}, {12, 9, 16}, {16, 15, 2}, {17, 13, 6}, {17, 30, 6}}));
 }
 
@@ -101,7 +107,7 @@ TEST_F(ScreenMeaning, AChoiceIsToldWhileTheReadTakesItsKey) {
     std::vector<char32_t> told;
     const auto choicesTold = [&] {
         told.clear();
-        for (const MeaningItem& item : t.device.told().items) told.push_back(item.choice);
+        for (const MeaningItem& item : t.device.told().items()) told.push_back(item.choice);
         return told;
     };
     t.type("bb");
@@ -125,7 +131,7 @@ TEST_F(ScreenMeaning, WritingOverOrClearingTakesWordsOut) {
     EXPECT_EQ(texts(console.meaning()), (std::vector<std::string>{"YES", "PRESS ANY KEY", "SCORE : 25"}));
 
     console.clearScreen();
-    EXPECT_TRUE(console.meaning().items.empty());
+    EXPECT_TRUE(console.meaning().items().empty());
 }
 
 TEST_F(ScreenMeaning, KeepsWideCharactersAndMarksWholeAndLetsASplitOneGo) {
@@ -155,7 +161,7 @@ TEST_P(PromptTold, TheDeviceIsToldWhatTheReadTakes) {
     t.type("Y\r");
     GetParam().read(t.console);
     EXPECT_EQ(t.device.told().prompt, GetParam().prompt);
-    EXPECT_EQ(t.device.told().keys, GetParam().keys);
+    EXPECT_EQ(t.device.told().keys.view(), GetParam().keys);
     EXPECT_EQ(t.device.told().lineColumns, GetParam().lineColumns);
     EXPECT_EQ(texts(t.device.told()), GetParam().said);
 }
@@ -191,18 +197,18 @@ TEST_F(ScreenMeaning, TellsWhatIsNewSinceTheLastKeyAndANewScreenByItsNumber) {
     write(1, 1, "QUESTION");
     write(1, 3, "SCORE : 0");
     const Meaning asked = toldAtKey();
-    ASSERT_EQ(asked.items.size(), 2U);
-    EXPECT_TRUE(asked.items[0].fresh && asked.items[1].fresh);
+    ASSERT_EQ(asked.items().size(), 2U);
+    EXPECT_TRUE(asked.items()[0].fresh && asked.items()[1].fresh);
 
     write(1, 5, "VERDICT");
     write(1, 3, "SCORE : 5");
     const Meaning answered = toldAtKey();
     EXPECT_EQ(answered.screenNumber, asked.screenNumber);
     ASSERT_EQ(texts(answered), (std::vector<std::string>{"QUESTION", "VERDICT", "SCORE : 5"}));
-    EXPECT_FALSE(answered.items[0].fresh);
-    EXPECT_TRUE(answered.items[1].fresh && answered.items[2].fresh);
-    EXPECT_EQ(answered.items[0].number, asked.items[0].number);
-    EXPECT_GT(answered.items[2].number, answered.items[1].number);
+    EXPECT_FALSE(answered.items()[0].fresh);
+    EXPECT_TRUE(answered.items()[1].fresh && answered.items()[2].fresh);
+    EXPECT_EQ(answered.items()[0].number, asked.items()[0].number);
+    EXPECT_GT(answered.items()[2].number, answered.items()[1].number);
 
     console.clearScreen();
     write(1, 1, "NEXT");
@@ -226,7 +232,7 @@ TEST_F(ScreenMeaning, StaysRightThroughManyWritesOnOneScreen) {
     }
     EXPECT_EQ(texts(console.meaning()),
               (std::vector<std::string>{"HOW MANY PLAYERS?", "SELECTION 9 IS INVALID.", "PLEASE CHOOSE."}));
-    EXPECT_EQ(console.meaning().items[1].cells, (std::vector<CellSpan>{{12, 1, 11}, {12, 14, 11}}));
+    EXPECT_EQ(cellsOf(console.meaning(), 1), (std::vector<CellSpan>{{12, 1, 11}, {12, 14, 11}}));
 }
 
 TEST_F(ScreenMeaning, EchoedNameIsOneWriteAndBackspaceTakesItsWordsOut) {

@@ -18,13 +18,13 @@ namespace {
 
 std::vector<std::string> texts(const Meaning& meaning) {
     std::vector<std::string> said;
-    for (const MeaningItem& item : meaning.items) said.push_back(item.text);
+    for (const MeaningItem& item : meaning.items()) said.emplace_back(meaning.textOf(item));
     return said;
 }
 
 std::vector<char32_t> choices(const Meaning& meaning) {
     std::vector<char32_t> keys;
-    for (const MeaningItem& item : meaning.items)
+    for (const MeaningItem& item : meaning.items())
         if (item.choice != 0) keys.push_back(item.choice);
     return keys;
 }
@@ -64,22 +64,23 @@ TEST_F(ScreenSays, TheBoardBoxByBoxEachTheKeyThatChoosesIt) {
                             }));
     EXPECT_EQ(choices(board), (std::vector<char32_t>{U'1', U'2', U'3'}));
     EXPECT_EQ(board.prompt, PromptKind::choice);
-    EXPECT_EQ(board.keys, U"123");
+    EXPECT_EQ(board.keys.view(), U"123");
     // Each box's cells lie inside its frame: a tap there is that box.
+    ASSERT_EQ(board.items().size(), 7U);
     for (int box = 1; box <= 3; ++box) {
-        const MeaningItem& item = board.items.at(static_cast<std::size_t>(2 + box));
+        const MeaningItem& item = board.items()[static_cast<std::size_t>(2 + box)];
         const int left = 6 + 25 * (box - 1);
-        for (const CellSpan& span : item.cells) {
-            EXPECT_GT(span.column, left) << item.text;
-            EXPECT_LT(span.column + span.columns - 1, left + 19) << item.text;
-            EXPECT_TRUE(span.row > 6 && span.row < 19) << item.text;
+        for (const CellSpan& span : board.cellsOf(item)) {
+            EXPECT_GT(span.column, left) << board.textOf(item);
+            EXPECT_LT(span.column + span.columns - 1, left + 19) << board.textOf(item);
+            EXPECT_TRUE(span.row > 6 && span.row < 19) << board.textOf(item);
         }
     }
     // The category in its points' colour, the words about it in the player's.
-    const MeaningItem& second = board.items.at(4);
-    ASSERT_GE(second.pieces.size(), 2U);
-    EXPECT_EQ(second.pieces[0].colour, lightMagenta);
-    EXPECT_EQ(second.pieces[1].colour, magenta);
+    const MeaningItem& second = board.items()[4];
+    ASSERT_GE(second.pieceCount, 2U);
+    EXPECT_EQ(board.piecesOf(second)[0].colour, lightMagenta);
+    EXPECT_EQ(board.piecesOf(second)[1].colour, magenta);
 }
 
 TEST_F(ScreenSays, ARefusalWithItsKeyAsOneThingAfterTheBoxes) {
@@ -87,10 +88,10 @@ TEST_F(ScreenSays, ARefusalWithItsKeyAsOneThingAfterTheBoxes) {
     type("1");
     showCategoryBoard(console, state);
     const Meaning& refused = toldAtKey(1);
-    ASSERT_FALSE(refused.items.empty());
-    EXPECT_EQ(refused.items.back().text, "SELECTION 9 IS INVALID.  PLEASE ENTER 1, 2, OR 3.");
-    EXPECT_TRUE(refused.items.back().fresh);
-    EXPECT_FALSE(refused.items.front().fresh);
+    ASSERT_FALSE(refused.items().empty());
+    EXPECT_EQ(refused.textOf(refused.items().back()), "SELECTION 9 IS INVALID.  PLEASE ENTER 1, 2, OR 3.");
+    EXPECT_TRUE(refused.items().back().fresh);
+    EXPECT_FALSE(refused.items().front().fresh);
     EXPECT_EQ(choices(refused), (std::vector<char32_t>{U'1', U'2', U'3'}));
 }
 
@@ -109,12 +110,12 @@ TEST_F(ScreenSays, TheQuestionAndItsAnswersThenTheVerdictBeforeTheScoreItChanges
                                 "PLEASE SELECT ANSWER A, B, OR C.",
                             }));
     EXPECT_EQ(choices(asked), (std::vector<char32_t>{U'A', U'B', U'C'}));
-    EXPECT_EQ(asked.keys, U"ABC");
+    EXPECT_EQ(asked.keys.view(), U"ABC");
 
     const Meaning& answered = toldAtKey(1);
     std::vector<std::string> fresh;
-    for (const MeaningItem& item : answered.items)
-        if (item.fresh) fresh.push_back(item.text);
+    for (const MeaningItem& item : answered.items())
+        if (item.fresh) fresh.emplace_back(answered.textOf(item));
     EXPECT_EQ(fresh, (std::vector<std::string>{
                          "YES, ANSWER B IS CORRECT.",
                          "COLUMBUS IS THE CAPITAL OF OHIO.",
@@ -155,13 +156,13 @@ TEST_F(GameScreenTest, EveryWordShownIsSaidOnceAndOnlyTheFrameIsLeftOut) {
 
     for (const auto& [screen, meaning] : shown) {
         std::array<int, screenColumns * screenRows> owner{};
-        for (std::size_t i = 0; i < meaning.items.size(); ++i) {
-            const MeaningItem& item = meaning.items[i];
-            EXPECT_FALSE(item.text.empty());
+        for (std::size_t i = 0; i < meaning.items().size(); ++i) {
+            const MeaningItem& item = meaning.items()[i];
+            EXPECT_FALSE(meaning.textOf(item).empty());
             if (item.choice != 0) {
-                EXPECT_NE(meaning.keys.find(item.choice), std::u32string::npos) << item.text;
+                EXPECT_TRUE(meaning.keys.takes(item.choice)) << meaning.textOf(item);
             }
-            for (const CellSpan& span : item.cells)
+            for (const CellSpan& span : meaning.cellsOf(item))
                 for (int column = span.column; column < span.column + span.columns; ++column) {
                     int& cell =
                         owner.at(static_cast<std::size_t>((span.row - 1) * screenColumns + column - 1));
