@@ -7,19 +7,54 @@
 
 namespace triviast {
 
+namespace {
+
+// A turn by angle as a unit vector.
+struct Turn {
+    double cos;
+    double sin;
+};
+
+constexpr Turn operator*(Turn a, Turn b) {
+    return {a.cos * b.cos - a.sin * b.sin, a.sin * b.cos + a.cos * b.sin};
+}
+
+// The turn by a small angle, from the sine's and cosine's series (a dozen terms
+// are past double's precision there). In the page this keeps the C library's sine
+// and cosine, and their argument reduction, out of the program.
+constexpr Turn smallTurn(double angle) {
+    Turn turn{0, 0};
+    double term = 1.0;  // angle^n / n!
+    for (int n = 0; n < 12; ++n) {
+        const double signedTerm = (n / 2) % 2 == 0 ? term : -term;
+        if (n % 2 == 0)
+            turn.cos += signedTerm;
+        else
+            turn.sin += signedTerm;
+        term *= angle / (n + 1);
+    }
+    return turn;
+}
+
+}  // namespace
+
 void ToneRenderer::buildTable(int frequency) {
     // The square wave's series, 4/pi * sum of sin(k x)/k over odd k, cut before
     // the highest harmonic allowed, then scaled to the level. Summed in double over
     // one period: the table's own rms is the wave's.
     table_.fill(0.0F);
     std::array<double, tableSize> wave{};
-    for (int k = 1; static_cast<long>(k) * frequency < highestHarmonicHz; k += 2) {
+    // The turn by one entry of the table for the first harmonic, and from one odd
+    // harmonic's to the next.
+    constexpr Turn firstStep = smallTurn(2.0 * std::numbers::pi / tableSize);
+    constexpr Turn twoSteps = firstStep * firstStep;
+    Turn step = firstStep;
+    for (int k = 1; static_cast<long>(k) * frequency < highestHarmonicHz; k += 2, step = step * twoSteps) {
         const double amplitude = 4.0 / (std::numbers::pi * k);
         // sin(k x) over the period by turning a unit vector: a few multiplications
         // per entry, so that a new note costs the game thread next to nothing.
-        const double step = 2.0 * std::numbers::pi * k / tableSize;
-        const double turnCos = std::cos(step);
-        const double turnSin = std::sin(step);
+        const double turnCos = step.cos;
+        const double turnSin = step.sin;
         double c = 1.0;
         double s = 0.0;
         for (double& v : wave) {

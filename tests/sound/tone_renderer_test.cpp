@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <complex>
 #include <cstdint>
 #include <cstdlib>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -243,6 +246,41 @@ TEST(ToneRenderer, EveryPitchIsExactAtItsLevelAndBandLimited) {
         const Aliasing aliasing = measureAliasing(stream, ms(10), ms(990), rate, frequency);
         EXPECT_LE(aliasing.strongestDb, -50) << "at " << aliasing.strongestAtHz << " Hz";
         EXPECT_LE(aliasing.totalDb, -50);
+    }
+}
+
+// The amplitude of one frequency in [begin, end), through a Blackman-Harris
+// window: a single bin of a Fourier transform.
+double amplitudeAt(const std::vector<std::int16_t>& stream, std::size_t begin, std::size_t end, double hz) {
+    std::complex<double> sum{};
+    const auto n = static_cast<double>(end - begin);
+    for (std::size_t i = begin; i < end; ++i) {
+        const double x = 2 * std::numbers::pi * static_cast<double>(i - begin) / (n - 1);
+        const double window =
+            0.35875 - 0.48829 * std::cos(x) + 0.14128 * std::cos(2 * x) - 0.01168 * std::cos(3 * x);
+        sum +=
+            window * stream[i] * std::polar(1.0, -2 * std::numbers::pi * hz * static_cast<double>(i) / rate);
+    }
+    return std::abs(sum);
+}
+
+// A square wave's series: the odd harmonics at 1/k of the fundamental, no even
+// ones, up to the highest the renderer allows.
+TEST(ToneRenderer, SoundsTheSquareWavesHarmonics) {
+    for (const int frequency : {587, 1319}) {
+        SCOPED_TRACE(std::to_string(frequency) + " Hz");
+        ToneRenderer renderer;
+        const std::vector<std::int16_t> stream =
+            play(renderer, {start(frequency), wait(500), stop(), wait(1)});
+        const double fundamental = amplitudeAt(stream, ms(10), ms(490), frequency);
+        for (int k = 2; k * frequency < ToneRenderer::highestHarmonicHz; ++k) {
+            const double db =
+                20 * std::log10(amplitudeAt(stream, ms(10), ms(490), k * frequency) / fundamental);
+            if (k % 2 == 0)
+                EXPECT_LT(db, -60) << "harmonic " << k;
+            else
+                EXPECT_NEAR(db, 20 * std::log10(1.0 / k), 0.2) << "harmonic " << k;
+        }
     }
 }
 
