@@ -170,6 +170,10 @@ private:
     std::uint32_t writeNumber_ = 0;
     std::uint32_t numberAtKey_ = 0;  // writeNumber_ when the last key was read
     Meaning meaning_;
+    // Where meaning() sorts the cells by their write: kept here, off the stack.
+    std::array<std::uint16_t, writesKept + 2> firstOfWrite_{};
+    std::array<std::uint16_t, writesKept + 1> nextOfWrite_{};
+    std::array<std::uint16_t, screenColumns * screenRows> cellsByWrite_{};
     Prompt prompt_;       // what the read under way takes
     Prompt shownPrompt_;  // as the device was last told
     // The screen where the last key that was not a repeat went down: its repeats

@@ -44,7 +44,8 @@ void Console::forgetCell(int column, int row) {
 // More writes than cells were kept, so some show nowhere any more: they go, the
 // others keep their order.
 void Console::dropUnseenWrites() {
-    std::array<std::uint16_t, writesKept + 1> renumbered{};
+    auto& renumbered = nextOfWrite_;
+    renumbered.fill(0);
     for (std::uint16_t write : writeOf_) renumbered[write] = 1;
     std::uint16_t kept = 0;
     for (std::size_t i = 1; i <= writeCount_; ++i) {
@@ -59,17 +60,15 @@ void Console::dropUnseenWrites() {
 
 const Meaning& Console::meaning() {
     // The cells sorted by the write that holds them, each write's in reading order.
-    std::array<std::uint16_t, writesKept + 2> firstOf{};
+    auto& firstOf = firstOfWrite_;
+    auto& byWrite = cellsByWrite_;
+    firstOf.fill(0);
     for (std::uint16_t write : writeOf_) ++firstOf[write + 1U];
     for (std::size_t i = 1; i < firstOf.size(); ++i)
         firstOf[i] = static_cast<std::uint16_t>(firstOf[i] + firstOf[i - 1]);
-    std::array<std::uint16_t, cellCount> byWrite{};
-    {
-        std::array<std::uint16_t, writesKept + 1> next{};
-        std::copy_n(firstOf.begin(), next.size(), next.begin());
-        for (std::size_t cell = 0; cell < cellCount; ++cell)
-            byWrite[next[writeOf_[cell]]++] = static_cast<std::uint16_t>(cell);
-    }
+    std::copy_n(firstOf.begin(), nextOfWrite_.size(), nextOfWrite_.begin());
+    for (std::size_t cell = 0; cell < cellCount; ++cell)
+        byWrite[nextOfWrite_[writeOf_[cell]]++] = static_cast<std::uint16_t>(cell);
 
     Meaning& m = meaning_;
     m.itemCount = m.pieceCount = m.cellCount = m.textBytes = 0;

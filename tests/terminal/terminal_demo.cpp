@@ -17,6 +17,7 @@
 #include <chrono>
 #include <clocale>
 #include <cstdio>
+#include <memory>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -165,7 +166,9 @@ int run(int argc, char** argv) {
         std::fputs(opened.failure.c_str(), stderr);
         return 1;
     }
-    Console console(*opened.device);
+    // On the heap, as in the game's entry: a small stack limit leaves no room for it.
+    const auto model = std::make_unique<Console>(*opened.device);
+    Console& console = *model;
     console.setToneOutput(&speaker);
     try {
         const int status = play(console, *opened.device, argc, argv);
