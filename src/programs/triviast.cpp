@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "console/console.h"
@@ -20,7 +21,7 @@ namespace {
 // The one option, and what it does in a line (for the options' help).
 constexpr std::string_view plainOption = "--plain";
 constexpr std::string_view plainOptionDescription =
-    "play as plain lines of text, for a screen reader or a braille display (as with TERM=dumb)";
+    "play as plain lines of text, for a screen reader or a braille display";
 
 void say(std::string_view message) {
     std::fwrite(message.data(), 1, message.size(), stderr);
@@ -35,8 +36,12 @@ int main(int argc, char** argv) {
             plain = true;
             continue;
         }
+        // Named as typed, but for what could act on the terminal (any byte not ASCII text).
+        std::string named(argv[i]);
+        for (char& c : named)
+            if (const auto byte = static_cast<unsigned char>(c); byte < 0x20 || byte > 0x7E) c = '?';
         say("triviast: unknown argument: ");
-        say(argv[i]);
+        say(named);
         say(" (the one option is --plain: ");
         say(plainOptionDescription);
         say(")\n");

@@ -296,7 +296,7 @@ bool TerminalDevice::enterLineMode() {
     if (!localeCharacters_) lines.c_iflag |= IUTF8;  // Backspace takes a whole character
     lines.c_oflag |= OPOST | ONLCR;
     lines.c_lflag |= ICANON | ECHO | ECHOE | ECHOK | ECHOCTL | ECHOKE | IEXTEN | ISIG | NOFLSH;
-    lines.c_lflag &= ~static_cast<tcflag_t>(ECHONL | ECHOPRT | TOSTOP);
+    lines.c_lflag &= ~static_cast<tcflag_t>(ECHONL | ECHOPRT);  // Backspace erases what it takes back
     for (const auto& [index, key] : signalKeys)
         if (lines.c_cc[index] == _POSIX_VDISABLE) lines.c_cc[index] = key;
     int result = 0;

@@ -8,6 +8,7 @@ import os
 import re
 import signal
 import stat
+import subprocess
 import tempfile
 import time
 
@@ -286,6 +287,18 @@ class PlainPlay(game.GameTest):
         self.assertEqual(plain.term.exit_status(), 130)
         self.assertTerminalGivenBack()
         plain.assertOnlyText(self)
+
+    def test_any_other_argument_is_refused_in_a_line(self):
+        for arguments in (["--plian"], ["--plain", "x"], ["-p"], [""], ["\x1b[2J\x9b"]):
+            with self.subTest(arguments=arguments):
+                ran = subprocess.run([game.PROGRAM] + arguments, stdin=subprocess.DEVNULL,
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=10)
+                self.assertEqual(ran.returncode, 2)
+                self.assertEqual(ran.stdout, "")
+                self.assertEqual(ran.stderr.count("\n"), 1, ran.stderr)
+                # Named, but never with a byte that could act on the terminal.
+                named = "".join(c if " " <= c <= "~" else "?" * len(c.encode()) for c in arguments[-1])
+                self.assertTrue(ran.stderr.startswith("triviast: unknown argument: %s " % named), ran.stderr)
 
 
 if __name__ == "__main__":
