@@ -53,7 +53,8 @@ public:
     // unless the game groups writes into one. A frame is drawn and never said.
     void writeFrame(std::string_view text);
     // The writes from here to endItem say one thing; `choice` is the key that
-    // chooses it (0: none). Items do not nest: a beginItem ends the one before.
+    // chooses it (0: none), told as a choice while a read takes that key. Items do
+    // not nest: a beginItem ends the one before.
     void beginItem(char32_t choice = 0);
     void endItem();
     // What the screen says now (the device is given it at each present; the
@@ -152,18 +153,18 @@ private:
     // in, oldest first.
     std::array<Wait, waitsKept> waits_{};
     std::size_t waitCount_ = 0;
-    Moment presentedAt_{};           // when the device was last given a screen
+    Moment presentedAt_{};            // when the device was last given a screen
     bool presentedSinceKey_ = false;  // and that was after the last key was read
 
     // What the screen says: for each cell the write that put it there (an index
     // into writes_ plus one; 0 for a blank, a frame, a cleared cell).
     std::array<std::uint16_t, screenColumns * screenRows> writeOf_{};
     std::vector<Write> writes_;
-    bool writing_ = false;       // the next cell goes on the last write
-    bool framing_ = false;       // cells written now are frame
-    std::uint16_t item_ = 0;     // the item open, 0: none
+    bool writing_ = false;    // the next cell goes on the last write
+    bool framing_ = false;    // cells written now are frame
+    std::uint16_t item_ = 0;  // the item open, 0: none
     char32_t itemChoice_ = 0;
-    std::uint16_t items_ = 0;    // items begun on this screen
+    std::uint16_t items_ = 0;  // items begun on this screen
     std::uint32_t screenNumber_ = 0;
     std::uint32_t writeNumber_ = 0;
     std::uint32_t numberAtKey_ = 0;  // writeNumber_ when the last key was read

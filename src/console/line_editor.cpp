@@ -22,6 +22,7 @@ constexpr bool isEmojiModifier(char32_t c) {
 
 std::string Console::readLine(int maxColumns) {
     LineEditor editor(*this, maxColumns);
+    writing_ = false;  // the echo says its own thing
     while (!editor.take(readPrompted({PromptKind::line, {}, maxColumns}))) {
     }
     return editor.line();
@@ -113,8 +114,7 @@ void LineEditor::eraseLastKept() {
         line_.resize(last.start);
         used_ -= last.columns;
         screen.cursorColumn -= last.columns;
-        for (int column = screen.cursorColumn; column < screen.cursorColumn + last.columns; ++column)
-        {
+        for (int column = screen.cursorColumn; column < screen.cursorColumn + last.columns; ++column) {
             screen.at(column, screen.cursorRow) = Cell{U' ', screen.textColour, screen.backgroundColour};
             console_.forgetCell(column, screen.cursorRow);
         }

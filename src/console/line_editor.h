@@ -41,7 +41,7 @@ private:
     int maxColumns_;
     std::string line_;
     std::vector<Kept> kept_;
-    int used_ = 0;          // columns the line takes
+    int used_ = 0;           // columns the line takes
     bool lastKept_ = false;  // the last key was a character kept: a mark may go on it
     int flagHalves_ = 0;     // regional indicators in a row at the end of the line
 };

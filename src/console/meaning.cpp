@@ -107,10 +107,17 @@ const Meaning& Console::meaning() {
         if (text.empty()) continue;  // blanks say nothing
         const Cell& first = *firstWordCell(screen_, spans[i]);
         const bool fresh = write.number > numberAtKey_;
+        // An answer shown is a choice only while the prompt takes its key.
+        const bool chooses = write.choice != 0 && prompt_.kind == PromptKind::choice &&
+                             prompt_.keys.find(write.choice) != std::u32string::npos;
         std::size_t& place = placeOfItem[write.item];
         if (write.item == 0 || place == 0) {
-            meaning_.items.push_back({text, {{text, first.text, first.background}}, write.choice, spans[i],
-                                      write.number, fresh});
+            meaning_.items.push_back({text,
+                                      {{text, first.text, first.background}},
+                                      chooses ? write.choice : 0,
+                                      spans[i],
+                                      write.number,
+                                      fresh});
             if (write.item != 0) place = meaning_.items.size();
             continue;
         }

@@ -47,10 +47,10 @@ struct MeaningItem {
 };
 
 enum class PromptKind : std::uint8_t {
-    none,     // the screen waits for nothing (a jingle, the fanfare, the end)
-    anyKey,   // any key goes on
-    choice,   // one of `keys`; others are refused
-    line,     // an edited line of up to lineColumns columns, Enter ends it
+    none,    // the screen waits for nothing (a jingle, the fanfare, the end)
+    anyKey,  // any key goes on
+    choice,  // one of `keys`; others are refused
+    line,    // an edited line of up to lineColumns columns, Enter ends it
 };
 
 struct Meaning {

@@ -30,9 +30,9 @@ constexpr std::array<std::string_view, 14> boardFrame{{
 
 // Columns in the first box; each box is 25 columns right of the one before.
 constexpr int boxStep = 25;
-constexpr int boxNameColumn = 11;  // "CATEGORY 1" on row 8
-constexpr int labelColumn = 9;     // the category, rows 11 to 13
-constexpr int pointsColumn = 15;   // the points on row 16
+constexpr int boxNameColumn = 11;     // "CATEGORY 1" on row 8
+constexpr int labelColumn = 9;        // the category, rows 11 to 13
+constexpr int pointsColumn = 15;      // the points on row 16
 constexpr int pointsWordColumn = 13;  // "POINTS" on row 17
 
 // One box's words, in the player's colour but for the category and its points,

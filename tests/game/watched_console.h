@@ -37,8 +37,8 @@ public:
     TestDevice inner;
     ScreenPlayer* player = nullptr;  // asked when the script is empty
     bool keepScreens = true;
-    std::vector<Screen> atKeys;   // the screen shown at each key read, cursor included
-    std::vector<Screen> atWaits;  // the screen shown at each wait
+    std::vector<Screen> atKeys;          // the screen shown at each key read, cursor included
+    std::vector<Screen> atWaits;         // the screen shown at each wait
     std::vector<Meaning> meaningAtKeys;  // what the screen meant at each key read
 };
 

@@ -40,9 +40,9 @@ TypedKey TestDevice::nextKey() {
         return key;
     }
     if (keys_.empty()) throw KeyScriptRanDry();
-    const Key key = keys_.front();
+    const ScriptedKey scripted = keys_.front();
     keys_.pop_front();
-    return {key, now()};
+    return {scripted.key, now(), scripted.repeated};
 }
 
 void TestDevice::play(Note note) {

@@ -37,7 +37,9 @@ struct ToneEvent {
 class TestDevice final : public ConsoleDevice, public ToneOutput {
 public:
     // Keys the game will read, in order: each typed when the game asks for it.
-    void pushKey(const Key& key) { keys_.push_back(key); }
+    void pushKey(const Key& key) { keys_.push_back({key, false}); }
+    // The same key again, as a keyboard repeats a key held down.
+    void pushRepeat(const Key& key) { keys_.push_back({key, true}); }
     // Bytes as the terminal would send them, decoded as the terminal console does
     // (terminal_codec/key_decoder.h): printable ASCII and UTF-8 as characters, CR or LF (or
     // CR LF) as Enter, DEL and BS as Backspace, Tab, other control bytes as Control,
@@ -71,7 +73,11 @@ public:
     Moment heardAt() override { return Moment(std::chrono::milliseconds(laidEndMilliseconds_)); }
 
 private:
-    std::deque<Key> keys_;
+    struct ScriptedKey {
+        Key key;
+        bool repeated;
+    };
+    std::deque<ScriptedKey> keys_;
     std::deque<Key> duringNextWait_;
     std::deque<TypedKey> typedDuringWait_;
     std::vector<ToneEvent> tones_;
