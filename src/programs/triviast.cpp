@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
     console.setToneOutput(&speaker);
     try {
         const int status = triviast::runGame(console);
-        const int ended = terminal.finish(console.screen(), console.meaning());  // a signal's status, if one came meanwhile
+        // A signal's status, if one came meanwhile.
+        const int ended = terminal.finish(console.screen(), console.meaning());
         // The game has heard its last note before its last key: nothing is left to
         // play out.
         speaker.close();

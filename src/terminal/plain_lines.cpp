@@ -32,7 +32,8 @@ void PlainLines::appendItem(const MeaningItem& item, std::string& out) const {
         std::mbstate_t state{};
         char bytes[MB_LEN_MAX];
         const std::size_t length = std::wcrtomb(bytes, static_cast<wchar_t>(decoded.character), &state);
-        line.append(length == static_cast<std::size_t>(-1) ? std::string_view("?") : std::string_view(bytes, length));
+        line.append(length == static_cast<std::size_t>(-1) ? std::string_view("?")
+                                                           : std::string_view(bytes, length));
     }
     // Blanks at either end say nothing (a piece dropped above may leave them).
     const std::size_t first = line.find_first_not_of(' ');
@@ -99,7 +100,8 @@ Key PlainLines::takeKey(std::string_view& bytes, std::mbstate_t& state) const {
     const std::size_t length = std::mbrtowc(&wide, bytes.data(), bytes.size(), &state);
     if (length == static_cast<std::size_t>(-1) || length == static_cast<std::size_t>(-2)) {
         state = {};
-        bytes.remove_prefix(length == static_cast<std::size_t>(-2) ? bytes.size() : 1);  // cut short: the line's end
+        bytes.remove_prefix(length == static_cast<std::size_t>(-2) ? bytes.size()
+                                                                   : 1);  // cut short: the line's end
         return plainKey(KeyKind::Invalid);
     }
     bytes.remove_prefix(std::max<std::size_t>(length, 1));  // 0: a NUL byte

@@ -15,8 +15,8 @@
 // a bounded number of a bounded length.
 
 #include <cstddef>
-#include <cwchar>
 #include <cstdint>
+#include <cwchar>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -65,11 +65,11 @@ private:
     Key takeKey(std::string_view& bytes, std::mbstate_t& state) const;
 
     bool localeCharacters_;
-    Meaning last_;                // the screen last printed or skipped
-    bool printedAny_ = false;     // a screen came before (a blank line goes between)
+    Meaning last_;                   // the screen last printed or skipped
+    bool printedAny_ = false;        // a screen came before (a blank line goes between)
     std::uint32_t printedUpTo_ = 0;  // the highest item number printed on this screen
-    bool separatorDue_ = false;   // a new screen, after lines printed: a blank line first
-    std::string partial_;         // a line still being typed, its first maxLineBytes
+    bool separatorDue_ = false;      // a new screen, after lines printed: a blank line first
+    std::string partial_;            // a line still being typed, its first maxLineBytes
     std::deque<Line> lines_;
 };
 

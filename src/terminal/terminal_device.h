@@ -168,6 +168,7 @@ private:
     PlainLines lines_;
     PromptKind prompt_ = PromptKind::none;  // what the screen last presented takes
     bool reprint_ = false;                  // plain: the words to print again (after fg)
+
     Screen model_;  // the screen last presented: what every redraw draws
     ScreenPainter painter_;
     KeyDecoder decoder_;

@@ -33,13 +33,15 @@ std::string printed(PlainLines& lines, const Meaning& meaning) {
 
 TEST(PlainLinesPrint, EachScreenOnceTheSameScreenOnlyWhatIsNewABlankLineBetweenScreens) {
     PlainLines lines;
-    const Meaning count = screen(1, {{1, "TRIVIAST"}, {2, "HOW MANY PLAYERS?"}, {3, "PLEASE CHOOSE 1, 2, 3, OR 4."}});
+    const Meaning count =
+        screen(1, {{1, "TRIVIAST"}, {2, "HOW MANY PLAYERS?"}, {3, "PLEASE CHOOSE 1, 2, 3, OR 4."}});
     EXPECT_EQ(printed(lines, count), "TRIVIAST\nHOW MANY PLAYERS?\nPLEASE CHOOSE 1, 2, 3, OR 4.\n");
     // Presented again with nothing new (a wait on it): nothing.
     EXPECT_EQ(printed(lines, count), "");
     // A refusal and the prompt written again: those two alone, in reading order.
-    const Meaning refused =
-        screen(1, {{1, "TRIVIAST"}, {2, "HOW MANY PLAYERS?"}, {4, "SELECTION 7 IS INVALID."}, {5, "PLEASE CHOOSE."}});
+    const Meaning refused = screen(
+        1,
+        {{1, "TRIVIAST"}, {2, "HOW MANY PLAYERS?"}, {4, "SELECTION 7 IS INVALID."}, {5, "PLEASE CHOOSE."}});
     EXPECT_EQ(printed(lines, refused), "SELECTION 7 IS INVALID.\nPLEASE CHOOSE.\n");
     // A new screen whole, after a blank line.
     EXPECT_EQ(printed(lines, screen(2, {{6, "TRIVIAST"}, {7, "NAME?"}})), "\nTRIVIAST\nNAME?\n");
@@ -73,9 +75,17 @@ TEST(PlainLinesPrint, OnlyPrintableTextIsWritten) {
     };
     const std::vector<Case> cases{
         {"C0 controls, DEL and an escape sequence", "X\x1B[2J\x07Y\x7FZ\r\n\tW", "X[2JYZW"},
-        {"C1 controls as characters", "A\xC2\x9B" "31m\xC2\x85" "B", "A31mB"},
-        {"broken UTF-8", "A\xFF\xC3" "B\xE2\x82", "AB"},
-        {"letters of any script, marks on them", "Zo\xC3\xAB e\xCC\x81 \xE4\xB8\xAD", "Zo\xC3\xAB e\xCC\x81 \xE4\xB8\xAD"},
+        {"C1 controls as characters",
+         "A\xC2\x9B"
+         "31m\xC2\x85"
+         "B",
+         "A31mB"},
+        {"broken UTF-8",
+         "A\xFF\xC3"
+         "B\xE2\x82",
+         "AB"},
+        {"letters of any script, marks on them", "Zo\xC3\xAB e\xCC\x81 \xE4\xB8\xAD",
+         "Zo\xC3\xAB e\xCC\x81 \xE4\xB8\xAD"},
         {"nothing left but blanks", " \x1B \x9B ", ""},
     };
     for (const Case& c : cases) {
@@ -97,15 +107,26 @@ TEST(PlainLinesKeys, ALineIsItsFirstCharacterOrForALinePromptEveryCharacterThenE
     const std::vector<LineCase> cases{
         {"any key: the first character", PromptKind::anyKey, "xyz", {characterKey(U'x')}},
         {"Enter alone is Enter", PromptKind::anyKey, "", {enter}},
-        {"a choice: the first character, the rest dropped", PromptKind::choice, "b and more", {characterKey(U'b')}},
+        {"a choice: the first character, the rest dropped",
+         PromptKind::choice,
+         "b and more",
+         {characterKey(U'b')}},
         {"a character of two bytes", PromptKind::choice, "\xC3\xA9t\xC3\xA9", {characterKey(U'\u00E9')}},
         {"a broken byte", PromptKind::choice, "\xFFx", {plainKey(KeyKind::Invalid)}},
-        {"an escape typed into the line is only Escape", PromptKind::choice, "\x1B[A", {plainKey(KeyKind::Escape)}},
-        {"a line: every character, then Enter", PromptKind::line, "Ann \xC3\xA9",
-         {characterKey(U'A'), characterKey(U'n'), characterKey(U'n'), characterKey(U' '), characterKey(U'\u00E9'),
-          enter}},
+        {"an escape typed into the line is only Escape",
+         PromptKind::choice,
+         "\x1B[A",
+         {plainKey(KeyKind::Escape)}},
+        {"a line: every character, then Enter",
+         PromptKind::line,
+         "Ann \xC3\xA9",
+         {characterKey(U'A'), characterKey(U'n'), characterKey(U'n'), characterKey(U' '),
+          characterKey(U'\u00E9'), enter}},
         {"an empty line", PromptKind::line, "", {enter}},
-        {"controls go to the line editor", PromptKind::line, "a\x15" "b",
+        {"controls go to the line editor",
+         PromptKind::line,
+         "a\x15"
+         "b",
          {characterKey(U'a'), controlKey(0x15), characterKey(U'b'), enter}},
         {"an Enter typed into the line ends it", PromptKind::line, "a\rb", {characterKey(U'a'), enter}},
     };

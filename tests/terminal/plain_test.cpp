@@ -104,12 +104,14 @@ TEST_P(PlainTerminal, PrintsTheWordsInLineModeAndGivesTheTerminalBack) {
     EXPECT_EQ(session->sttySettings(), session->initialSettings);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Plain, PlainTerminal,
-    ::testing::Values(Start{"TermDumb", false, "dumb"}, Start{"AskedInAnyTerminal", true, "xterm-256color"},
-                      Start{"AskedWithTermUnset", true, std::nullopt},
-                      Start{"AskedInTheCLocale", true, "xterm-256color", "C"}),
-    [](const ::testing::TestParamInfo<Start>& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Plain, PlainTerminal,
+                         ::testing::Values(Start{"TermDumb", false, "dumb"},
+                                           Start{"AskedInAnyTerminal", true, "xterm-256color"},
+                                           Start{"AskedWithTermUnset", true, std::nullopt},
+                                           Start{"AskedInTheCLocale", true, "xterm-256color", "C"}),
+                         [](const ::testing::TestParamInfo<Start>& test) {
+                             return std::string(test.param.name);
+                         });
 
 class PlainLinesTyped : public PlainTerminal {};
 
