@@ -2,7 +2,8 @@
 draws the first turn screen and a question answered as PNG files:
     python3 scripts/screenshot_play.py GAME FOLDER
 The question is the first one answered right (box 1 and answer A on every turn),
-or else the tenth."""
+or else the tenth. Then a second game with TERM=dumb, as plain lines, to its
+first verdict: the window as it shows then, plain-game.png."""
 
 import os
 import sys
@@ -53,6 +54,29 @@ def main(game, folder):
         term.close()
 
 
+def plain(game, folder):
+    term = terminal.Terminal(game, pre="TERM=dumb ")
+    try:
+        def line_reads(text):
+            return lambda s: not s.dead and text in s.rows()
+
+        def answer(text, line):
+            term.wait_for(line_reads(text), "the line %r" % text)
+            term.type(line)
+            term.keys("Enter")
+
+        answer("Press any key to continue.", "")
+        answer("PLEASE CHOOSE 1, 2, 3, OR 4.", "1")
+        answer("-->", "Ada")
+        answer("PLEASE PRESS Y FOR YES OR N FOR NO.", "n")
+        answer("Ada, PLEASE CHOOSE CATEGORY 1, 2, OR 3.", "1")
+        answer("PLEASE SELECT ANSWER A, B, OR C.", "a")
+        shown = term.wait_for(line_reads("PRESS ANY KEY TO CONTINUE."), "the verdict's prompt")
+        save(shown, os.path.join(folder, "plain-game.png"))
+    finally:
+        term.close()
+
+
 def save(screen, path, note=None):
     with open(path, "wb") as f:
         f.write(screen_png.draw(screen))
@@ -61,3 +85,4 @@ def save(screen, path, note=None):
 
 if __name__ == "__main__":
     main(*sys.argv[1:3])
+    plain(*sys.argv[1:3])

@@ -32,8 +32,6 @@ using way_out::terminalOut;
 
 constexpr std::string_view notATerminalMessage =
     "triviast: the game needs an interactive terminal (standard input and output a terminal, TERM set)\n";
-constexpr std::string_view dumbTerminalMessage =
-    "triviast: the game needs an interactive terminal (TERM is dumb, which cannot move the cursor)\n";
 constexpr std::string_view notControllingMessage =
     "triviast: the terminal is not the game's controlling terminal (Ctrl-C, Ctrl-Z and resizes come only "
     "through one)\n";
@@ -143,23 +141,24 @@ bool readSettings() {
 
 }  // namespace
 
-OpenedTerminal TerminalDevice::open() {
+OpenedTerminal TerminalDevice::open(bool plainAsked) {
     const char* term = std::getenv("TERM");
-    const bool usable = ::isatty(terminalIn) == 1 && ::isatty(terminalOut) == 1 && term != nullptr &&
-                        *term != '\0' && shared.open == 0;
-    const bool dumb = term != nullptr && std::strcmp(term, "dumb") == 0;
-    if (!usable || dumb) return {nullptr, std::string(usable ? dumbTerminalMessage : notATerminalMessage)};
+    // A terminal that cannot move the cursor gets the lines.
+    const bool plain = plainAsked || (term != nullptr && std::strcmp(term, "dumb") == 0);
+    const bool usable = ::isatty(terminalIn) == 1 && ::isatty(terminalOut) == 1 &&
+                        (plain || (term != nullptr && *term != '\0')) && shared.open == 0;
+    if (!usable) return {nullptr, std::string(notATerminalMessage)};
     if (!controllingTerminal()) return {nullptr, std::string(notControllingMessage)};
     // The settings of whoever has the foreground are not the ones to give back.
     if (!waitForForeground()) return {nullptr, std::string(backgroundMessage)};
     if (!readSettings()) return {nullptr, std::string(notATerminalMessage)};
-    std::unique_ptr<TerminalDevice> device(new TerminalDevice());
+    std::unique_ptr<TerminalDevice> device(new TerminalDevice(plain));
     std::string failure = device->start();
     if (!failure.empty()) device.reset();
     return {std::move(device), std::move(failure)};
 }
 
-TerminalDevice::TerminalDevice() = default;
+TerminalDevice::TerminalDevice(bool plain) : plain_(plain) {}
 
 // Makes what the device needs, installs the handlers and puts the terminal in raw
 // mode. Returns what could not be made, with all of it given back, or nothing.
@@ -211,6 +210,7 @@ std::string TerminalDevice::start() {
     shared.leaving = -1;
     shared.open = 1;
     shared.modesOn = 0;
+    shared.plain = plain_ ? 1 : 0;
     way_out::installHandlers();
     sigset_t handled;
     sigemptyset(&handled);
@@ -223,7 +223,8 @@ std::string TerminalDevice::start() {
     const bool utf8 = std::strcmp(::nl_langinfo(CODESET), "UTF-8") == 0;
     decoder_.setCharacterSet(utf8 ? CharacterSet::Utf8 : CharacterSet::Locale);
     localeCharacters_ = !utf8;
-    capabilities_ = readTerminalCapabilities();
+    lines_ = PlainLines(localeCharacters_);
+    if (!plain_) capabilities_ = readTerminalCapabilities();
 
     querySize();
     if (!enterRawMode(true)) {
@@ -247,6 +248,7 @@ TerminalDevice::~TerminalDevice() {
 // picked out of the keys as they come. False, with errno, when the terminal
 // refuses the settings.
 bool TerminalDevice::enterRawMode(bool askModes) {
+    if (plain_) return enterLineMode();
     termios raw = shared.saved;
     raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON | PARMRK);
     raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
@@ -282,6 +284,29 @@ bool TerminalDevice::enterRawMode(bool askModes) {
     return true;
 }
 
+// Plain mode: the terminal's own line mode over the settings to give back, with
+// what the lines need whatever was found: echo, controls echoed as ^X (so that no
+// typed byte reaches the terminal as itself), the line editing keys, Enter as a
+// newline, output lines ending in CR LF, no Ctrl-S to hold the output, and the
+// signal keys (without flushing, as in raw mode). Nothing is written.
+bool TerminalDevice::enterLineMode() {
+    termios lines = shared.saved;
+    lines.c_iflag &= ~static_cast<tcflag_t>(INLCR | IGNCR | IXON | PARMRK);
+    lines.c_iflag |= ICRNL;
+    if (!localeCharacters_) lines.c_iflag |= IUTF8;  // Backspace takes a whole character
+    lines.c_oflag |= OPOST | ONLCR;
+    lines.c_lflag |= ICANON | ECHO | ECHOE | ECHOK | ECHOCTL | ECHOKE | IEXTEN | ISIG | NOFLSH;
+    lines.c_lflag &= ~static_cast<tcflag_t>(ECHONL | ECHOPRT);  // Backspace erases what it takes back
+    for (const auto& [index, key] : signalKeys)
+        if (lines.c_cc[index] == _POSIX_VDISABLE) lines.c_cc[index] = key;
+    int result = 0;
+    while ((result = ::tcsetattr(terminalIn, TCSANOW, &lines)) != 0 && errno == EINTR) {
+    }
+    if (result != 0) return false;
+    shared.raw = 1;
+    return true;
+}
+
 // After a stop: the terminal is taken again once the game is in the foreground,
 // and if it was given back (a suspend), with the settings and report modes it
 // has now, which another program may have changed meanwhile, to give back.
@@ -294,6 +319,10 @@ void TerminalDevice::retakeTerminal() {
 
 // Bytes read from the terminal: its answers are taken, the rest are keys.
 void TerminalDevice::takeBytes(std::string_view bytes) {
+    if (plain_) {
+        lines_.take(bytes, seenEmpty_);
+        return;
+    }
     std::string keys;
     if (replies_.awaiting() || replies_.holding()) {
         replies_.take(bytes, keys);
@@ -343,8 +372,15 @@ void TerminalDevice::awaitReplies() {
     replies_.giveUp(dropped);
 }
 
-int TerminalDevice::finish(const Screen& last) {
-    if (shared.open != 0) model_ = last;
+int TerminalDevice::finish(const Screen& last, const Meaning& meaning) {
+    if (shared.open != 0) {
+        model_ = last;
+        if (plain_) {
+            out_.clear();
+            lines_.print(meaning, out_);
+            writeAll(out_);  // a failure ends nothing now: the way out follows
+        }
+    }
     return wayOut(0);
 }
 
@@ -361,7 +397,7 @@ int TerminalDevice::wayOut(int status) {
         status = before;
     shared.open = 0;  // from here on a failing write ends nothing
     awaitReplies();
-    if (shared.raw != 0 && largeEnough()) paintModel();
+    if (shared.raw != 0 && !plain_ && largeEnough()) paintModel();
     way_out::restoreTerminal(status != 0);
     way_out::removeHandlers();
     ::close(shared.pipe[0]);
@@ -517,12 +553,29 @@ void TerminalDevice::takeDecodedKeys(Moment typedAt) {
     }
 }
 
-void TerminalDevice::present(const Screen& screen, const Meaning& /*meaning*/) {
+void TerminalDevice::present(const Screen& screen, const Meaning& meaning) {
     if (shared.open == 0) return;
     // What was typed before this screen shows is read now, stamped before it.
     readPendingInput();
     model_ = screen;
+    if (plain_) {
+        printLines(meaning);
+        return;
+    }
     refresh();
+}
+
+void TerminalDevice::printLines(const Meaning& meaning) {
+    prompt_ = meaning.prompt;
+    // Keys of a line still to hand over: what the game writes meanwhile is the
+    // echo of that line, which the terminal has shown as it was typed.
+    if (!typed_.empty()) {
+        lines_.skip(meaning);
+        return;
+    }
+    out_.clear();
+    lines_.print(meaning, out_);
+    if (!out_.empty()) writeScreen(0);
 }
 
 TypedKey TerminalDevice::nextKey() {
@@ -533,6 +586,10 @@ TypedKey TerminalDevice::nextKey() {
             return key;
         }
         if (shared.open == 0) return {plainKey(KeyKind::Invalid), now()};
+        if (plain_ && lines_.hasLine()) {
+            lines_.takeLine(prompt_, typed_);
+            continue;
+        }
         pump(nullptr);
     }
 }
@@ -598,7 +655,14 @@ bool TerminalDevice::pump(const Deadline* deadline) {
     }
     if (watched[1].revents != 0 || watched[2].revents != 0) {
         handleSignals();
-        if (fullRedraw_) refresh();
+        if (plain_ && reprint_) {
+            reprint_ = false;
+            out_.clear();
+            lines_.reprint(out_);
+            writeScreen(0);
+        } else if (!plain_ && fullRedraw_) {
+            refresh();
+        }
     }
     // What the poll saw may be gone by now (the notice or a suspend took it),
     // which readInput looks at afresh.
@@ -662,7 +726,9 @@ void TerminalDevice::handleSignals() {
         resume = true;
     }
     if (resume) retakeTerminal();
-    if (resume || resize) {
+    if (plain_) {
+        reprint_ = reprint_ || resume;  // a window's size means nothing to lines
+    } else if (resume || resize) {
         querySize();
         fullRedraw_ = true;
     }

@@ -4,12 +4,12 @@
 // program's entry builds the console over it (the tones go beside it, to the
 // console):
 //
-//     OpenedTerminal opened = TerminalDevice::open();
+//     OpenedTerminal opened = TerminalDevice::open(plainAsked);
 //     if (!opened.device) { say opened.failure on standard error; return 1; }
 //     Console console(*opened.device);
 //     console.setToneOutput(&speaker);
 //     int status = runGame(console);
-//     int signalled = opened.device->finish(console.screen());
+//     int signalled = opened.device->finish(console.screen(), console.meaning());
 //
 // An end met from outside (the terminal gone, a signal that ends the program)
 // gives the terminal back and is thrown as a DeviceEnded for the entry to end the
@@ -60,6 +60,14 @@
 // take 0, 1 or 2.
 //
 // In a window larger than 80x25 the screen is drawn in its middle.
+//
+// In plain mode (asked for, or TERM=dumb) the game plays as lines of text instead
+// (plain_lines.h): the terminal stays in its line mode, with echo (controls echoed
+// as ^X), the signal keys and its own line editing; each screen's words are printed
+// once, the prompt last, and a line typed is a key. Nothing but text and line ends
+// is written: no query, no colour, no cursor move, and the terminal is given back
+// with its settings alone. The window's size does not matter, and after fg the
+// screen's words are printed again. Every other rule above holds as it is.
 
 #include <array>
 #include <csignal>
@@ -76,6 +84,7 @@
 #include "terminal_codec/key_decoder.h"
 #include "terminal_codec/screen_painter.h"
 #include "terminal_codec/terminal_replies.h"
+#include "terminal/plain_lines.h"
 #include "terminal/terminal_capabilities.h"
 
 namespace triviast {
@@ -93,15 +102,16 @@ struct OpenedTerminal;
 
 class TerminalDevice final : public ConsoleDevice {
 public:
-    // The terminal console on standard input and output. When either is not a
-    // terminal, or TERM is unset or "dumb", or the terminal is not the program's
-    // controlling terminal, gives no device but the one line that says so (naming
-    // dumb when that is the reason), the terminal untouched; the program's entry
+    // The terminal console on standard input and output, in plain mode when asked
+    // for or when TERM is "dumb". When either is not a terminal, or TERM is unset
+    // (for the screen; plain mode needs no TERM), or the terminal is not the
+    // program's controlling terminal, gives no device but the one line that says
+    // so, the terminal untouched; the program's entry
     // says it on standard error and ends with status 1. One at a time. Started in
     // the background, it returns once the game is in the foreground (or says it
     // cannot be brought there). So too when something it needs cannot be made (the
     // signal pipe, the exit timer, the terminal's raw mode): the line says what.
-    static OpenedTerminal open();
+    static OpenedTerminal open(bool plainAsked = false);
     ~TerminalDevice() override;
     // The console points at the device: it stays where it was made.
     TerminalDevice(TerminalDevice&&) = delete;
@@ -111,7 +121,8 @@ public:
     // wait, and gives the terminal back; afterwards the device does nothing.
     // Returns the status of a signal that came meanwhile, else 0. The destructor
     // gives the terminal back too, with the screen last presented.
-    int finish(const Screen& last);
+    int finish(const Screen& last, const Meaning& meaning);
+    [[nodiscard]] bool plain() const { return plain_; }
 
     void present(const Screen& screen, const Meaning& meaning) override;
     // A key is stamped with the last moment the terminal was seen to have nothing
@@ -124,10 +135,11 @@ public:
     std::uint64_t timeOfDayNanoseconds() override;
 
 private:
-    TerminalDevice();
+    explicit TerminalDevice(bool plain);
     std::string start();
 
     bool enterRawMode(bool askModes);
+    bool enterLineMode();
     void retakeTerminal();
     void takeBytes(std::string_view bytes);
     void giveUpReplies();
@@ -140,6 +152,7 @@ private:
     void readPendingInput();
     void takeDecodedKeys(Moment typedAt);
     void refresh();
+    void printLines(const Meaning& meaning);
     bool pump(const Deadline* deadline);
     bool readInput();
     void noteTimePassed(Moment from, Moment to);
@@ -150,6 +163,11 @@ private:
     [[nodiscard]] int visibleRows() const;
     bool writeAll(std::string_view bytes);
     [[noreturn]] void leave(int status, std::string_view message = {});
+
+    const bool plain_;  // lines of text (plain_lines.h), not the screen
+    PlainLines lines_;
+    PromptKind prompt_ = PromptKind::none;  // what the screen last presented takes
+    bool reprint_ = false;                  // plain: the words to print again (after fg)
 
     Screen model_;  // the screen last presented: what every redraw draws
     ScreenPainter painter_;

@@ -157,6 +157,16 @@ void restoreTerminal(bool dropTypedKeys) {
     while (::tcsetattr(terminalIn, TCSANOW, &shared.saved) != 0 && errno == EINTR) {
     }
     if (dropTypedKeys) ::tcflush(terminalIn, TCIFLUSH);
+    if (shared.plain != 0) {
+        // Lines move no cursor and set no colour: nothing to write back, but an
+        // output held up is dropped and started again as below.
+        pollfd held{terminalOut, POLLOUT, 0};
+        if (::poll(&held, 1, restoreWriteMilliseconds) <= 0) {
+            ::tcflush(terminalOut, TCOFLUSH);
+            ::tcflow(terminalOut, TCOON);
+        }
+        return;
+    }
     char buffer[64 + escape::reportModes.size() * escape::modeOnRoom];
     std::size_t length = 0;
     appendPiece(buffer, length, escape::resetColours);

@@ -33,6 +33,7 @@ struct SignalShared {
     // The report modes (bit i for escape::reportModes[i]) the terminal said were on
     // when the game took it, and turned on again when it is given back.
     std::atomic<unsigned> modesOn{0};
+    std::atomic<int> plain{0};  // plain mode: the terminal is given back its settings alone
 };
 extern SignalShared shared;
 

@@ -140,7 +140,6 @@ class Signals(game.GameTest):
             ("standard input closed", {"stdin": "<&-"}),
             ("standard input a pipe", {"pre": "true | "}),
             ("standard output not the terminal", {"stdout": "> /dev/null"}),
-            ("TERM dumb", {"pre": "TERM=dumb "}),
             ("TERM unset", {"pre": "env -u TERM "}),
             # A session of its own: the window is no longer its controlling terminal.
             ("not its controlling terminal", {"pre": "setsid -w "}),
@@ -149,9 +148,8 @@ class Signals(game.GameTest):
             with self.subTest(what):
                 self.start(**options)
                 self.assertEqual(self.term.exit_status(), 1)
-                reason = ("TERM is dumb, which cannot move the cursor" if what == "TERM dumb"
-                          else "standard input and output a terminal, TERM set")
-                message = "triviast: the game needs an interactive terminal (%s)\n" % reason
+                message = ("triviast: the game needs an interactive terminal (standard input and output a "
+                           "terminal, TERM set)\n")
                 if what == "not its controlling terminal":
                     message = ("triviast: the terminal is not the game's controlling terminal (Ctrl-C, Ctrl-Z "
                                "and resizes come only through one)\n")

@@ -12,7 +12,8 @@
 // j sounds one through a 2 s wait, as long as a jingle, k has it write its blocked
 // signals at the end, once the terminal is given back ("SIGBLK" and the hex mask
 // of /proc/self/status).
-// "terminal_demo echo N" only echoes, and ends after N keys.
+// "terminal_demo echo N" only echoes, and ends after N keys. A first argument
+// --plain opens the terminal in plain mode, as the game's does.
 
 #include <chrono>
 #include <clocale>
@@ -155,13 +156,18 @@ int play(Console& console, triviast::TerminalDevice& terminal, int argc, char** 
     console.moveCursor(1, 23);
     console.setTextColour(triviast::yellow);
     console.writeText("GOODBYE");
-    return terminal.finish(console.screen());
+    return terminal.finish(console.screen(), console.meaning());
 }
 
 // As the game's entry: an end the terminal met ends the demo, the sound dropped.
 int run(int argc, char** argv) {
     triviast::Speaker speaker;
-    const triviast::OpenedTerminal opened = triviast::TerminalDevice::open();
+    const bool plain = argc >= 2 && std::string_view(argv[1]) == "--plain";
+    if (plain) {
+        --argc;
+        ++argv;
+    }
+    const triviast::OpenedTerminal opened = triviast::TerminalDevice::open(plain);
     if (!opened.device) {
         std::fputs(opened.failure.c_str(), stderr);
         return 1;

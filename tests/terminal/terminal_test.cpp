@@ -784,8 +784,6 @@ struct NotTerminalCase {
 
 constexpr std::string_view notATerminal =
     "triviast: the game needs an interactive terminal (standard input and output a terminal, TERM set)\r\n";
-constexpr std::string_view dumbTerminal =
-    "triviast: the game needs an interactive terminal (TERM is dumb, which cannot move the cursor)\r\n";
 constexpr std::string_view notControlling =
     "triviast: the terminal is not the game's controlling terminal (Ctrl-C, Ctrl-Z and resizes come only "
     "through one)\r\n";
@@ -814,11 +812,13 @@ INSTANTIATE_TEST_SUITE_P(
     Terminal, NotATerminalTest,
     ::testing::Values(NotTerminalCase{"TermUnset", std::nullopt, false, false, notATerminal},
                       NotTerminalCase{"TermEmpty", "", false, false, notATerminal},
-                      NotTerminalCase{"TermDumb", "dumb", false, false, dumbTerminal},
                       NotTerminalCase{"InputNotATerminal", "xterm", true, false, notATerminal},
                       NotTerminalCase{"OutputNotATerminal", "xterm", false, true, notATerminal},
-                      // Not a terminal is the first reason, dumb or not.
+                      // Plain mode needs a terminal as much.
                       NotTerminalCase{"DumbAndInputNotATerminal", "dumb", true, false, notATerminal},
+                      NotTerminalCase{"DumbAndOutputNotATerminal", "dumb", false, true, notATerminal},
+                      NotTerminalCase{"DumbAndNotItsControllingTerminal", "dumb", false, false, notControlling,
+                                      true},
                       // As under setsid: no Ctrl-C, Ctrl-Z or resize would ever reach it.
                       NotTerminalCase{"NotItsControllingTerminal", "xterm", false, false, notControlling, true}),
     [](const ::testing::TestParamInfo<NotTerminalCase>& test) { return std::string(test.param.name); });
