@@ -18,9 +18,9 @@ bool printable(char32_t c) {
 
 }  // namespace
 
-void PlainLines::appendItem(const MeaningItem& item, std::string& out) const {
+void PlainLines::appendItem(const Meaning& meaning, const MeaningItem& item, std::string& out) const {
     std::string line;
-    std::string_view rest = item.text;
+    std::string_view rest = meaning.textOf(item);
     while (!rest.empty()) {
         const utf8::Decoded decoded = utf8::decodeFront(rest);
         rest.remove_prefix(decoded.length);
@@ -46,11 +46,11 @@ void PlainLines::print(const Meaning& meaning, std::string& out) {
     if (meaning.screenNumber != last_.screenNumber) separatorDue_ = printedAny_;
     // Numbers grow over the console's life: every item of a new screen is above
     // what the screens before it printed.
-    for (const MeaningItem& item : meaning.items) {
+    for (const MeaningItem& item : meaning.items()) {
         if (item.number <= printedUpTo_) continue;
         const std::size_t before = out.size();
         if (separatorDue_) out += '\n';
-        appendItem(item, out);
+        appendItem(meaning, item, out);
         if (out.size() == before + (separatorDue_ ? 1 : 0)) {
             out.resize(before);  // nothing of it can be printed
             continue;
@@ -67,13 +67,13 @@ void PlainLines::skip(const Meaning& meaning) {
 }
 
 void PlainLines::keep(const Meaning& meaning) {
-    for (const MeaningItem& item : meaning.items) printedUpTo_ = std::max(printedUpTo_, item.number);
+    for (const MeaningItem& item : meaning.items()) printedUpTo_ = std::max(printedUpTo_, item.number);
     last_ = meaning;
 }
 
 void PlainLines::reprint(std::string& out) const {
     if (printedAny_) out += '\n';
-    for (const MeaningItem& item : last_.items) appendItem(item, out);
+    for (const MeaningItem& item : last_.items()) appendItem(last_, item, out);
 }
 
 void PlainLines::take(std::string_view bytes, Moment at) {

@@ -61,7 +61,7 @@ private:
     };
 
     void keep(const Meaning& meaning);
-    void appendItem(const MeaningItem& item, std::string& out) const;
+    void appendItem(const Meaning& meaning, const MeaningItem& item, std::string& out) const;
     Key takeKey(std::string_view& bytes, std::mbstate_t& state) const;
 
     bool localeCharacters_;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
@@ -17,10 +18,11 @@ Meaning screen(std::uint32_t screenNumber, const std::vector<std::pair<std::uint
     Meaning meaning;
     meaning.screenNumber = screenNumber;
     for (const auto& [number, text] : items) {
-        MeaningItem item;
-        item.text = text;
-        item.number = number;
-        meaning.items.push_back(item);
+        std::copy(text.begin(), text.end(), meaning.text.begin() + meaning.textBytes);
+        meaning.pieceList[meaning.pieceCount] = {meaning.textBytes, static_cast<std::uint16_t>(text.size()),
+                                                 7, 0};
+        meaning.itemList[meaning.itemCount++] = {number, 0, meaning.pieceCount++, 1, 0, 0, true};
+        meaning.textBytes = static_cast<std::uint16_t>(meaning.textBytes + text.size());
     }
     return meaning;
 }
