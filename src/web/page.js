@@ -35,4 +35,7 @@ mergeInto(LibraryManager.library, {
   triviast_ended: function (status) {
     triviast.ended(status);
   },
+  triviast_again: function () {
+    triviast.again();
+  },
 });

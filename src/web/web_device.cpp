@@ -15,12 +15,13 @@ double triviast_heard_in_milliseconds(double timelineSamples);
 double triviast_now_milliseconds();
 double triviast_time_of_day_milliseconds();
 void triviast_ended(int status);
+void triviast_again();
 }
 
 namespace triviast {
 
 Key keyFromPage(std::uint32_t code) {
-    const auto kind = static_cast<KeyKind>(code >> 21U);
+    const auto kind = static_cast<KeyKind>(code >> 21U & 0x7FU);
     const auto character = static_cast<char32_t>(code & 0x1FFFFFU);
     switch (kind) {
         case KeyKind::Character:
@@ -107,6 +108,12 @@ void WebDevice::queue(std::span<const std::int16_t> samples) {
 void WebDevice::finish(const Screen& last, int status) {
     present(last);
     triviast_ended(status);
+}
+
+void WebDevice::awaitNextGame() {
+    while ((triviast_next_key() & pageKeyRepeated) != 0) {
+    }
+    triviast_again();
 }
 
 }  // namespace triviast

@@ -31,9 +31,13 @@ public:
     WebDevice() = default;
     ~WebDevice() override = default;
 
-    // The end of the program: the game's last screen stays on the page, and the
-    // page is marked with the exit status.
+    // The end of a game: its last screen stays on the page, and the page is
+    // marked with the exit status.
     void finish(const Screen& last, int status);
+    // After the end, until a key is pressed after it (keys typed before it, and
+    // the repeats of one held down since, are dropped): the page goes back to
+    // playing, for the next game.
+    void awaitNextGame();
 
     void present(const Screen& screen) override;
     TypedKey nextKey() override;
@@ -74,8 +78,10 @@ constexpr std::uint32_t packedCell(const Cell& cell) {
 }
 
 // A key as the page sends it: the kind (page.js's numbering, that of KeyKind) in
-// the bits above 21, a character's code point below. A character is what
+// bits 21-27, a character's code point below, and pageKeyRepeated for a key the
+// keyboard sent again because it is held down. A character is what
 // keyForCharacter makes of it, as from the terminal.
+inline constexpr std::uint32_t pageKeyRepeated = 1U << 28U;
 Key keyFromPage(std::uint32_t code);
 
 // A time of the page's performance.now() as a moment of the program's clock.

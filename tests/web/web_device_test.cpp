@@ -44,6 +44,7 @@ struct RecordingPage {
     std::vector<Piece> pieces;
     std::vector<Sleep> sleeps;
     int endedWith = -1;
+    int playingAgain = 0;  // times the page was told a new game starts
     // The page's clock, performance.now(): its sleeps move it on.
     double now = 1000;
     // What the page's audio clock says of the timeline's end; below 0: no clock.
@@ -85,6 +86,9 @@ double triviast_time_of_day_milliseconds() {
 }
 void triviast_ended(int status) {
     page.endedWith = status;
+}
+void triviast_again() {
+    ++page.playingAgain;
 }
 }
 
@@ -135,6 +139,9 @@ TEST(KeysFromThePage, EachKindAndCharacterAsTheTerminalGivesThem) {
         // A named key's code carries no character, whatever its low bits say.
         {pageKey(KeyKind::Special, U'x'), plainKey(KeyKind::Special)},
         {pageKey(static_cast<KeyKind>(15)), plainKey(KeyKind::Invalid)},
+        // A key sent again while held is the same key.
+        {pageKey(KeyKind::Character, U'1') | pageKeyRepeated, characterKey(U'1')},
+        {pageKey(KeyKind::Enter) | pageKeyRepeated, plainKey(KeyKind::Enter)},
     };
     for (const Case& c : cases) EXPECT_EQ(keyFromPage(c.code), c.key) << "code " << std::hex << c.code;
 }
@@ -274,6 +281,18 @@ TEST_F(WebDeviceTest, TheEndShowsTheLastScreenAndMarksThePage) {
     // The note ended on its ramp as it was laid.
     ASSERT_FALSE(page.pieces.empty());
     EXPECT_EQ(page.pieces.back().samples.back(), 0);
+}
+
+// After the end, the next game waits for a key pressed, not one held down since
+// the last game.
+TEST_F(WebDeviceTest, AfterTheEndAKeyPressedStartsAgainAndARepeatDoesNot) {
+    device.finish(console.screen(), 0);
+    page.keys = {pageKey(KeyKind::Character, U'n') | pageKeyRepeated, pageKey(KeyKind::Enter) | pageKeyRepeated,
+                 pageKey(KeyKind::Character, U'x'), pageKey(KeyKind::Character, U'y')};
+    device.awaitNextGame();
+    EXPECT_EQ(page.playingAgain, 1);
+    ASSERT_EQ(page.keys.size(), 1U);
+    EXPECT_EQ(page.keys.front().code, pageKey(KeyKind::Character, U'y'));
 }
 
 // The page stamps each key with when it came, on its clock, and keeps them all:
