@@ -21,7 +21,7 @@ namespace {
 // would write it, and answers every key read with '1'.
 class PaintingDevice final : public ConsoleDevice {
 public:
-    void present(const Screen& screen) override {
+    void present(const Screen& screen, const Meaning& /*meaning*/) override {
         lastBytes.clear();
         painter.paint(screen, screenRows, lastBytes);
     }

@@ -229,9 +229,9 @@ ScreenPainter painterFor(bool backColourErase) {
 // followed: what the terminal console would have painted, in order.
 class RecordingDevice final : public ConsoleDevice {
 public:
-    void present(const Screen& screen) override {
+    void present(const Screen& screen, const Meaning& meaning) override {
         frames.push_back({screen, false});
-        inner.present(screen);
+        inner.present(screen, meaning);
     }
     TypedKey nextKey() override {
         frames.back().keyRead = true;

@@ -39,12 +39,22 @@ void Console::clearScreen() {
     screen_.lastRowWritten = 0;
     lastWritten_ = nullptr;
     changed_ = true;
+    writeOf_.fill(0);
+    writes_.clear();
+    writing_ = false;
+    item_ = 0;
+    itemChoice_ = 0;
+    items_ = 0;
+    ++screenNumber_;
+    prompt_ = {};
 }
 
 void Console::clearToLineEnd() {
     if (screen_.cursorColumn <= screenColumns) splitWide(screen_.cursorColumn);
-    for (int column = screen_.cursorColumn; column <= screenColumns; ++column)
+    for (int column = screen_.cursorColumn; column <= screenColumns; ++column) {
         screen_.at(column, screen_.cursorRow) = Cell{U' ', screen_.textColour, screen_.backgroundColour};
+        forgetCell(column, screen_.cursorRow);
+    }
     lastWritten_ = nullptr;
     changed_ = true;
 }
@@ -54,6 +64,7 @@ void Console::moveCursor(int column, int row) {
     screen_.cursorRow = std::clamp(row, 1, screenRows);
     lastWritten_ = nullptr;
     changed_ = true;
+    writing_ = false;
 }
 
 void Console::setTextColour(int colour) {
@@ -71,9 +82,11 @@ void Console::splitWide(int column) {
     if (cell.character == wideTail && column > 1) {
         Cell& head = screen_.at(column - 1, screen_.cursorRow);
         head = Cell{U' ', head.text, head.background};
+        forgetCell(column - 1, screen_.cursorRow);
     } else if (column < screenColumns && screen_.at(column + 1, screen_.cursorRow).character == wideTail) {
         Cell& tail = screen_.at(column + 1, screen_.cursorRow);
         tail = Cell{U' ', tail.text, tail.background};
+        forgetCell(column + 1, screen_.cursorRow);
     }
 }
 
@@ -93,7 +106,11 @@ bool Console::putCell(char32_t character) {
     if (columns == 2) splitWide(column + 1);
     Cell& cell = screen_.at(column, screen_.cursorRow);
     cell = Cell{character, screen_.textColour, screen_.backgroundColour};
-    if (columns == 2) screen_.at(column + 1, screen_.cursorRow) = Cell{wideTail, cell.text, cell.background};
+    markCell(column, screen_.cursorRow);
+    if (columns == 2) {
+        screen_.at(column + 1, screen_.cursorRow) = Cell{wideTail, cell.text, cell.background};
+        markCell(column + 1, screen_.cursorRow);
+    }
     if (width > 0) lastWritten_ = &cell;
     screen_.lastRowWritten = std::max(screen_.lastRowWritten, screen_.cursorRow);
     screen_.cursorColumn += columns;
@@ -146,6 +163,26 @@ void Console::endLine() {
     screen_.cursorRow = std::min(screen_.cursorRow + 1, screenRows);
     lastWritten_ = nullptr;
     changed_ = true;
+    writing_ = false;
+}
+
+void Console::writeFrame(std::string_view text) {
+    writing_ = false;
+    framing_ = true;
+    writeText(text);
+    framing_ = false;
+}
+
+void Console::beginItem(char32_t choice) {
+    writing_ = false;
+    item_ = ++items_;
+    itemChoice_ = choice;
+}
+
+void Console::endItem() {
+    writing_ = false;
+    item_ = 0;
+    itemChoice_ = 0;
 }
 
 }  // namespace triviast

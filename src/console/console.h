@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/device.h"
 #include "console/key.h"
+#include "console/meaning.h"
 #include "console/moment.h"
 #include "console/random_numbers.h"
 #include "console/screen.h"
@@ -46,10 +48,25 @@ public:
     // Cursor to column 1 of the next row; on row 25 it stays on row 25 (no scroll).
     void endLine();
 
+    // What the screen says (console/meaning.h) comes from the writes: each run of
+    // cells written from one cursor place on is one write, an item of its own
+    // unless the game groups writes into one. A frame is drawn and never said.
+    void writeFrame(std::string_view text);
+    // The writes from here to endItem say one thing; `choice` is the key that
+    // chooses it (0: none). Items do not nest: a beginItem ends the one before.
+    void beginItem(char32_t choice = 0);
+    void endItem();
+    // What the screen says now (the device is given it at each present; the
+    // program's entry asks for the last screen's, which no read presented).
+    const Meaning& meaning();
+
     // Wait for one key without echo. A key counts only for a screen the player has
     // seen: one typed while the console waited (in a jingle, the fanfare, or for
     // the tones to be heard) is dropped, one typed before the wait began is kept.
     Key readKey();
+    // The same, for a screen that takes one of `keys` (letters as shown): the
+    // caller refuses the others. The keys go into the screen's meaning.
+    Key readKey(std::u32string_view keys);
     // An edited line with echo at the cursor: printable characters are kept while
     // they fit in maxColumns columns (a wide one takes two) and the echo stays within
     // column 80; a combining mark is kept on the character typed just before it
@@ -94,7 +111,28 @@ private:
     // without a screen drawn between them, and the oldest are joined.
     static constexpr std::size_t waitsKept = 8;
 
+    // What a read takes, as the meaning tells it.
+    struct Prompt {
+        PromptKind kind = PromptKind::none;
+        std::u32string keys;
+        int lineColumns = 0;
+        friend bool operator==(const Prompt&, const Prompt&) = default;
+    };
+    // A write: where it began and to which item it belongs.
+    struct Write {
+        std::uint32_t number;  // counted over the console's life
+        std::uint16_t item;    // 0: an item of its own
+        char32_t choice;
+    };
+    // Past this many writes on one screen (a player refusing keys for long) those no
+    // cell shows any more are let go; it is above the cells, so some always are.
+    static constexpr std::size_t writesKept = 4096;
+
     bool putCell(char32_t character);
+    void markCell(int column, int row);
+    void forgetCell(int column, int row);
+    void dropUnseenWrites();
+    Key readPrompted(Prompt prompt);
     bool addMark(char32_t mark);
     void splitWide(int column);
     void present();
@@ -116,6 +154,25 @@ private:
     std::size_t waitCount_ = 0;
     Moment presentedAt_{};           // when the device was last given a screen
     bool presentedSinceKey_ = false;  // and that was after the last key was read
+
+    // What the screen says: for each cell the write that put it there (an index
+    // into writes_ plus one; 0 for a blank, a frame, a cleared cell).
+    std::array<std::uint16_t, screenColumns * screenRows> writeOf_{};
+    std::vector<Write> writes_;
+    bool writing_ = false;       // the next cell goes on the last write
+    bool framing_ = false;       // cells written now are frame
+    std::uint16_t item_ = 0;     // the item open, 0: none
+    char32_t itemChoice_ = 0;
+    std::uint16_t items_ = 0;    // items begun on this screen
+    std::uint32_t screenNumber_ = 0;
+    std::uint32_t writeNumber_ = 0;
+    std::uint32_t numberAtKey_ = 0;  // writeNumber_ when the last key was read
+    Meaning meaning_;
+    Prompt prompt_;       // what the read under way takes
+    Prompt shownPrompt_;  // as the device was last told
+    // The screen where the last key that was not a repeat went down: its repeats
+    // count there only.
+    std::uint32_t pressedOn_ = 0;
 };
 
 }  // namespace triviast

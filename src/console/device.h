@@ -10,6 +10,7 @@
 
 #include "console/clock.h"
 #include "console/key.h"
+#include "console/meaning.h"
 #include "console/moment.h"
 #include "console/screen.h"
 
@@ -21,8 +22,9 @@ public:
     ConsoleDevice(const ConsoleDevice&) = delete;
     ConsoleDevice& operator=(const ConsoleDevice&) = delete;
 
-    // Make the screen model visible. Called before every key read and every wait.
-    virtual void present(const Screen& screen) = 0;
+    // Make the screen model visible, and what it means (console/meaning.h) known to
+    // what presents that. Called before every key read and every wait.
+    virtual void present(const Screen& screen, const Meaning& meaning) = 0;
     // The next key typed, in the order typed, with when it was typed; blocks
     // until there is one. Keys typed during a wait come here too.
     virtual TypedKey nextKey() = 0;

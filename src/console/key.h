@@ -35,6 +35,9 @@ struct Key {
 struct TypedKey {
     Key key;
     Moment typedAt;
+    // Sent again by the keyboard's repeat while the key is held (where the device
+    // can tell): it counts only on the screen where the key went down.
+    bool repeated = false;
 };
 
 constexpr Key characterKey(char32_t c) {

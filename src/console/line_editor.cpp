@@ -22,7 +22,7 @@ constexpr bool isEmojiModifier(char32_t c) {
 
 std::string Console::readLine(int maxColumns) {
     LineEditor editor(*this, maxColumns);
-    while (!editor.take(readKey())) {
+    while (!editor.take(readPrompted({PromptKind::line, {}, maxColumns}))) {
     }
     return editor.line();
 }
@@ -114,7 +114,10 @@ void LineEditor::eraseLastKept() {
         used_ -= last.columns;
         screen.cursorColumn -= last.columns;
         for (int column = screen.cursorColumn; column < screen.cursorColumn + last.columns; ++column)
+        {
             screen.at(column, screen.cursorRow) = Cell{U' ', screen.textColour, screen.backgroundColour};
+            console_.forgetCell(column, screen.cursorRow);
+        }
     }
     flagHalves_ = 0;
     for (auto k = kept_.rbegin(); k != kept_.rend() && isRegionalIndicator(k->character); ++k) ++flagHalves_;

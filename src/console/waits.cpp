@@ -8,6 +8,7 @@
 // key starts a jingle) are kept.
 
 #include <algorithm>
+#include <utility>
 
 #include "console/console.h"
 
@@ -20,7 +21,8 @@ void Console::present() {
     hearLaidTones();  // what is drawn after notes shows once they have sounded
     presentedAt_ = device_.now();
     presentedSinceKey_ = true;
-    device_.present(screen_);
+    shownPrompt_ = prompt_;
+    device_.present(screen_, meaning());
 }
 
 void Console::hearLaidTones() {
@@ -59,16 +61,38 @@ Key Console::nextKeyTypedAtShownScreen() {
         std::move(waits_.begin() + static_cast<std::ptrdiff_t>(over),
                   waits_.begin() + static_cast<std::ptrdiff_t>(waitCount_), waits_.begin());
         waitCount_ -= over;
-        if (waitCount_ > 0 && waits_[0].from <= typed.typedAt) continue;
+        if (waitCount_ > 0 && waits_[0].from <= typed.typedAt) {
+            if (!typed.repeated) pressedOn_ = 0;  // it went down on no screen shown
+            continue;
+        }
+        // A held key repeats on the screen where it went down (into a name, as
+        // in any text field), never into the screens that follow it.
+        if (typed.repeated && pressedOn_ != screenNumber_) continue;
+        if (!typed.repeated) pressedOn_ = screenNumber_;
         presentedSinceKey_ = false;
+        numberAtKey_ = writeNumber_;
         return typed.key;
     }
 }
 
 Key Console::readKey() {
+    return readPrompted({PromptKind::anyKey, {}, 0});
+}
+
+Key Console::readKey(std::u32string_view keys) {
+    return readPrompted({PromptKind::choice, std::u32string(keys), 0});
+}
+
+Key Console::readPrompted(Prompt prompt) {
+    // The prompt is part of what the device is told, even on a screen not drawn on
+    // since (the one a jingle played on).
+    if (prompt != shownPrompt_) changed_ = true;
+    prompt_ = std::move(prompt);
     present();
     hearLaidTones();
-    return nextKeyTypedAtShownScreen();
+    const Key key = nextKeyTypedAtShownScreen();
+    prompt_ = {};
+    return key;
 }
 
 void Console::startTone(int frequency) {

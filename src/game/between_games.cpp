@@ -65,7 +65,16 @@ void askSamePlayers(Console& console, GameState& state) {
 void showClosingNotice(Console& console) {
     console.clearScreen();
     console.moveCursor(1, 1);
-    for (std::string_view line : closingNotice) writeLine(console, line);
+    // A paragraph is one item: its lines end at a blank one.
+    bool inParagraph = false;
+    for (std::string_view line : closingNotice) {
+        const bool blank = line.find_first_not_of(' ') == std::string_view::npos;
+        if (blank) console.endItem();
+        if (!blank && !inParagraph) console.beginItem();
+        inParagraph = !blank;
+        writeLine(console, line);
+    }
+    console.endItem();
 }
 
 }  // namespace triviast

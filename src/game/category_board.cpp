@@ -9,27 +9,56 @@ namespace triviast {
 
 namespace {
 
-// The frame of the three boxes, rows 6 to 19; the x's are covered by the labels
-// and the point values.
+// The frame of the three boxes, rows 6 to 19: drawn, never said. Each box's words
+// go inside it as one item (showBox).
 constexpr std::array<std::string_view, 14> boardFrame{{
     "     ********************     ********************     ********************",
     "     *                  *     *                  *     *                  *",
-    "     *    CATEGORY 1    *     *    CATEGORY 2    *     *    CATEGORY 3    *",
     "     *                  *     *                  *     *                  *",
     "     *                  *     *                  *     *                  *",
-    "     *  xxxxxxxxxxxxxx  *     *  xxxxxxxxxxxxxx  *     *  xxxxxxxxxxxxxx  *",
-    "     *  xxxxxxxxxxxxxx  *     *  xxxxxxxxxxxxxx  *     *  xxxxxxxxxxxxxx  *",
-    "     *  xxxxxxxxxxxxxx  *     *  xxxxxxxxxxxxxx  *     *  xxxxxxxxxxxxxx  *",
     "     *                  *     *                  *     *                  *",
     "     *                  *     *                  *     *                  *",
-    "     *        x         *     *        x         *     *        x         *",
-    "     *      POINTS      *     *      POINTS      *     *      POINTS      *",
+    "     *                  *     *                  *     *                  *",
+    "     *                  *     *                  *     *                  *",
+    "     *                  *     *                  *     *                  *",
+    "     *                  *     *                  *     *                  *",
+    "     *                  *     *                  *     *                  *",
+    "     *                  *     *                  *     *                  *",
     "     *                  *     *                  *     *                  *",
     "     ********************     ********************     ********************",
 }};
 
-constexpr std::array<int, 3> labelColumns{9, 34, 59};
-constexpr std::array<int, 3> pointsColumns{15, 40, 65};
+// Columns in the first box; each box is 25 columns right of the one before.
+constexpr int boxStep = 25;
+constexpr int boxNameColumn = 11;  // "CATEGORY 1" on row 8
+constexpr int labelColumn = 9;     // the category, rows 11 to 13
+constexpr int pointsColumn = 15;   // the points on row 16
+constexpr int pointsWordColumn = 13;  // "POINTS" on row 17
+
+// One box's words, in the player's colour but for the category and its points,
+// which take the colour of the points. A tap on it is its number.
+void showBox(Console& console, const GameState& state, int box) {
+    const int left = boxStep * (box - 1);
+    const CategoryLabel& label = state.boxLabels[box];
+    console.beginItem(static_cast<char32_t>(U'0' + box));
+    setPlayerColour(console, state.currentPlayer);
+    console.moveCursor(left + boxNameColumn, 8);
+    console.writeText("CATEGORY ");
+    console.writeNumber(static_cast<std::int16_t>(box));
+    setPointsColour(console, state.offer.points[box]);
+    console.moveCursor(left + labelColumn, 11);
+    console.writeText(label.line1.view());
+    console.moveCursor(left + labelColumn, 12);
+    console.writeText(label.line2.view());
+    console.moveCursor(left + labelColumn, 13);
+    console.writeText(label.line3.view());
+    console.moveCursor(left + pointsColumn, 16);
+    console.writeNumber(state.offer.points[box]);
+    setPlayerColour(console, state.currentPlayer);
+    console.moveCursor(left + pointsWordColumn, 17);
+    console.writeText("POINTS");
+    console.endItem();
+}
 
 }  // namespace
 
@@ -52,21 +81,11 @@ void showCategoryBoard(Console& console, GameState& state) {
     console.writeNumber(static_cast<std::int16_t>(state.roundNumber));
     writeLine(console, " OF 10");
     console.moveCursor(1, 6);
-    for (std::string_view line : boardFrame) writeLine(console, line);
-
-    for (int box = 1; box <= 3; ++box) {
-        const auto index = static_cast<std::size_t>(box - 1);
-        const CategoryLabel& label = state.boxLabels[box];
-        setPointsColour(console, state.offer.points[box]);
-        console.moveCursor(labelColumns[index], 11);
-        console.writeText(label.line1.view());
-        console.moveCursor(labelColumns[index], 12);
-        console.writeText(label.line2.view());
-        console.moveCursor(labelColumns[index], 13);
-        console.writeText(label.line3.view());
-        console.moveCursor(pointsColumns[index], 16);
-        console.writeNumber(state.offer.points[box]);
+    for (std::string_view line : boardFrame) {
+        console.writeFrame(line);
+        console.endLine();
     }
+    for (int box = 1; box <= 3; ++box) showBox(console, state, box);
 
     setPlayerColour(console, player);
     console.moveCursor(6, 22);

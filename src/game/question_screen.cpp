@@ -54,21 +54,26 @@ void writeExplanations(Console& console, const Question& question) {
 // The question on rows 7 and 8 and its choices on rows 10 to 12, in the colour of
 // its points.
 void writeQuestion(Console& console, const Question& question) {
+    console.beginItem();
     console.moveCursor(10, 7);
     console.writeText("Q: ");
     writeLine(console, question.line1.view());
     console.moveCursor(10, 8);
     console.writeText("   ");
     writeLine(console, question.line2.view());
+    console.beginItem(U'A');
     console.moveCursor(10, 10);
     console.writeText("   A.  ");
     writeLine(console, question.choice1.view());
+    console.beginItem(U'B');
     console.moveCursor(10, 11);
     console.writeText("   B.  ");
     writeLine(console, question.choice2.view());
+    console.beginItem(U'C');
     console.moveCursor(10, 12);
     console.writeText("   C.  ");
     writeLine(console, question.choice3.view());
+    console.endItem();
 }
 
 // Still in the colour of the points: the verdict and the explanations; then the

@@ -34,7 +34,7 @@ void setColourFrom(Console& console, const std::array<ColourRow, N>& table, int 
 }
 
 Key readKeyFor(Console& console, const ChoiceLayout& layout) {
-    const Key key = console.readKey();
+    const Key key = console.readKey(layout.accepted);
     return layout.upperCase ? upperCaseKey(key) : key;
 }
 
@@ -51,6 +51,7 @@ void setPlayerColour(Console& console, int player) {
 void writePlayerHeader(Console& console, const GameState& state) {
     const int player = state.currentPlayer;
     setPlayerColour(console, player);
+    console.beginItem();
     console.moveCursor(6, 3);
     console.writeText("PLAYER ");
     console.writeNumber(static_cast<std::int16_t>(player));
@@ -60,6 +61,7 @@ void writePlayerHeader(Console& console, const GameState& state) {
     console.writeText("SCORE : ");
     console.writeNumber(state.scores[player]);
     console.endLine();
+    console.endItem();
 }
 
 char32_t readChoice(Console& console, const ChoiceLayout& layout) {
@@ -67,11 +69,13 @@ char32_t readChoice(Console& console, const ChoiceLayout& layout) {
     while (!isOneOf(key, layout.accepted)) {
         console.moveCursor(layout.clearFrom, layout.row);
         console.clearToLineEnd();
+        console.beginItem();  // the key and its refusal say one thing
         console.moveCursor(layout.selectionColumn, layout.row);
         console.writeText(layout.selection);
         const int shift = std::max(console.writeKey(key), 1) - 1;
         console.endLine();
         writeLineAt(console, layout.refusalColumn + shift, layout.row, layout.refusal);
+        console.endItem();
         if (!layout.again.empty()) writeLineAt(console, layout.againColumn, layout.againRow, layout.again);
         console.moveCursor(layout.keyColumn + (layout.keyRow == layout.row ? shift : 0), layout.keyRow);
         key = readKeyFor(console, layout);

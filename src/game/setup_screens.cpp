@@ -9,10 +9,12 @@ void showIntro(Console& console, const GameState& state) {
     startScreen(console, state);
     console.setTextColour(lightGreen);
     console.moveCursor(1, 10);
+    console.beginItem();
     writeLine(console, "           Fasten your seat belts, it`s time for Marbleleaf Software`s");
     writeLine(console, "           Triviast.  This multiple choice game");
     writeLine(console, "           400 questions in 8 categories, including State Capitals,");
     writeLine(console, "           State Nicknames, State Sizes, and Bordering States.");
+    console.endItem();
     writeLineAt(console, 27, 20, "Press any key to continue.");
     console.moveCursor(54, 20);
     console.readKey();

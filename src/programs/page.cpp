@@ -18,7 +18,7 @@ int main() {
     console.setToneOutput(&page);
     for (;;) {
         const int status = triviast::runGame(console);
-        page.finish(console.screen(), status);
+        page.finish(console.screen(), console.meaning(), status);
         page.awaitNextGame();
     }
 }

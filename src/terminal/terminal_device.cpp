@@ -517,7 +517,7 @@ void TerminalDevice::takeDecodedKeys(Moment typedAt) {
     }
 }
 
-void TerminalDevice::present(const Screen& screen) {
+void TerminalDevice::present(const Screen& screen, const Meaning& /*meaning*/) {
     if (shared.open == 0) return;
     // What was typed before this screen shows is read now, stamped before it.
     readPendingInput();

@@ -113,7 +113,7 @@ public:
     // gives the terminal back too, with the screen last presented.
     int finish(const Screen& last);
 
-    void present(const Screen& screen) override;
+    void present(const Screen& screen, const Meaning& meaning) override;
     // A key is stamped with the last moment the terminal was seen to have nothing
     // to read before it: the earliest it can have been typed. Keys typed while the
     // window is too small, at no screen of the game, are never handed over.

@@ -44,7 +44,7 @@ Moment momentFromPage(double milliseconds) {
     return Moment(std::chrono::duration_cast<Duration>(std::chrono::duration<double, std::milli>(milliseconds)));
 }
 
-void WebDevice::present(const Screen& screen) {
+void WebDevice::present(const Screen& screen, const Meaning& /*meaning*/) {
     std::array<std::uint32_t, pageWords> cells{};
     std::transform(screen.cells.begin(), screen.cells.end(), cells.begin(), packedCell);
     auto marks = cells.begin() + screen.cells.size();
@@ -62,8 +62,8 @@ void WebDevice::present(const Screen& screen) {
 }
 
 TypedKey WebDevice::nextKey() {
-    const Key key = keyFromPage(triviast_next_key());
-    return {key, momentFromPage(triviast_key_typed_at())};
+    const std::uint32_t code = triviast_next_key();
+    return {keyFromPage(code), momentFromPage(triviast_key_typed_at()), (code & pageKeyRepeated) != 0};
 }
 
 void WebDevice::waitUntil(Deadline deadline) {
@@ -105,8 +105,8 @@ void WebDevice::queue(std::span<const std::int16_t> samples) {
     timelineSamples_ += static_cast<double>(samples.size());
 }
 
-void WebDevice::finish(const Screen& last, int status) {
-    present(last);
+void WebDevice::finish(const Screen& last, const Meaning& meaning, int status) {
+    present(last, meaning);
     triviast_ended(status);
 }
 

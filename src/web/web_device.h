@@ -33,13 +33,13 @@ public:
 
     // The end of a game: its last screen stays on the page, and the page is
     // marked with the exit status.
-    void finish(const Screen& last, int status);
+    void finish(const Screen& last, const Meaning& meaning, int status);
     // After the end, until a key is pressed after it (keys typed before it, and
     // the repeats of one held down since, are dropped): the page goes back to
     // playing, for the next game.
     void awaitNextGame();
 
-    void present(const Screen& screen) override;
+    void present(const Screen& screen, const Meaning& meaning) override;
     TypedKey nextKey() override;
     void waitUntil(Deadline deadline) override;
     Moment now() override;

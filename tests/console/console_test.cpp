@@ -457,7 +457,7 @@ TEST_F(ConsoleTest, KeysTypedDuringAWaitAreNeverRead) {
 // waits move on: the console alone decides which of them count.
 class StampedDevice final : public ConsoleDevice {
 public:
-    void present(const Screen&) override { clock += presentTakes; }
+    void present(const Screen&, const Meaning&) override { clock += presentTakes; }
     TypedKey nextKey() override {
         const TypedKey key = keys.front();
         keys.erase(keys.begin());

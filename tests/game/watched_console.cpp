@@ -6,7 +6,10 @@
 namespace triviast {
 
 TypedKey WatchedDevice::nextKey() {
-    if (keepScreens) atKeys.push_back(inner.shown());
+    if (keepScreens) {
+        atKeys.push_back(inner.shown());
+        meaningAtKeys.push_back(inner.told());
+    }
     if (inner.keysLeft() == 0 && player != nullptr) return {player->next(inner.shown()), inner.now()};
     return inner.nextKey();
 }

@@ -28,7 +28,7 @@ public:
     void pushKey(const Key& key) { inner.pushKey(key); }
     void typeDuringNextWait(std::string_view bytes) { inner.typeDuringNextWait(bytes); }
 
-    void present(const Screen& screen) override { inner.present(screen); }
+    void present(const Screen& screen, const Meaning& meaning) override { inner.present(screen, meaning); }
     TypedKey nextKey() override;
     void waitUntil(Deadline deadline) override;
     Moment now() override { return inner.now(); }
@@ -39,6 +39,7 @@ public:
     bool keepScreens = true;
     std::vector<Screen> atKeys;   // the screen shown at each key read, cursor included
     std::vector<Screen> atWaits;  // the screen shown at each wait
+    std::vector<Meaning> meaningAtKeys;  // what the screen meant at each key read
 };
 
 struct WatchedConsole {

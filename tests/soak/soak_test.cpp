@@ -190,7 +190,7 @@ public:
     SoakRun(std::uint64_t seed, bool watchState)
         : seed_(seed), watchState_(watchState), keys_(seed), clock_(seed * 1'000'000'007ULL) {}
 
-    void present(const Screen&) override {}
+    void present(const Screen&, const Meaning&) override {}
     TypedKey nextKey() override { return {onKeyRead(), now()}; }
     void waitUntil(Deadline deadline) override {
         clock_ += static_cast<std::uint64_t>(std::chrono::nanoseconds(deadline.leftAt(now())).count());

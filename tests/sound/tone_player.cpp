@@ -37,7 +37,7 @@ using Clock = std::chrono::steady_clock;
 // the arguments say.
 class PlayerDevice final : public triviast::ConsoleDevice {
 public:
-    void present(const triviast::Screen&) override {}
+    void present(const triviast::Screen&, const triviast::Meaning&) override {}
     triviast::TypedKey nextKey() override { return {triviast::plainKey(triviast::KeyKind::Enter), now()}; }
     void waitUntil(triviast::Deadline deadline) override { std::this_thread::sleep_until(deadline.at); }
     triviast::Moment now() override { return triviast::MonotonicClock::now(); }

@@ -27,9 +27,10 @@ void TestDevice::typeDuringNextWait(std::string_view bytes) {
     for (const Key& key : decoded(bytes)) duringNextWait_.push_back(key);
 }
 
-void TestDevice::present(const Screen& screen) {
+void TestDevice::present(const Screen& screen, const Meaning& meaning) {
     ++presents_;
     shown_ = screen;
+    told_ = meaning;
 }
 
 TypedKey TestDevice::nextKey() {

@@ -58,8 +58,10 @@ public:
     [[nodiscard]] int presentCount() const { return presents_; }
     // The screen as it was last presented (what a player would have seen).
     [[nodiscard]] const Screen& shown() const { return shown_; }
+    // And what it meant, as the device was told.
+    [[nodiscard]] const Meaning& told() const { return told_; }
 
-    void present(const Screen& screen) override;
+    void present(const Screen& screen, const Meaning& meaning) override;
     // A scripted key is typed when the game asks for it.
     TypedKey nextKey() override;
     void waitUntil(Deadline deadline) override;
@@ -78,6 +80,7 @@ private:
     std::uint64_t laidEndMilliseconds_ = 0;  // when what is laid has been heard
     int presents_ = 0;
     Screen shown_;
+    Meaning told_;
 };
 
 // A console on a test device, with helpers to read the screen.

@@ -273,7 +273,7 @@ TEST_F(WebDeviceTest, TheEndShowsTheLastScreenAndMarksThePage) {
     console.startTone(880);
     console.waitMilliseconds(50);
     const std::size_t pieces = page.pieces.size();
-    device.finish(console.screen(), 0);
+    device.finish(console.screen(), console.meaning(), 0);
     EXPECT_EQ(page.endedWith, 0);
     ASSERT_FALSE(page.drawings.empty());
     EXPECT_EQ(page.drawings.back().cells[0] & 0x1FFFFFU, U'B');
@@ -286,7 +286,7 @@ TEST_F(WebDeviceTest, TheEndShowsTheLastScreenAndMarksThePage) {
 // After the end, the next game waits for a key pressed, not one held down since
 // the last game.
 TEST_F(WebDeviceTest, AfterTheEndAKeyPressedStartsAgainAndARepeatDoesNot) {
-    device.finish(console.screen(), 0);
+    device.finish(console.screen(), console.meaning(), 0);
     page.keys = {pageKey(KeyKind::Character, U'n') | pageKeyRepeated, pageKey(KeyKind::Enter) | pageKeyRepeated,
                  pageKey(KeyKind::Character, U'x'), pageKey(KeyKind::Character, U'y')};
     device.awaitNextGame();
