@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "console/console.h"
@@ -20,6 +21,8 @@ struct Drawing {
     std::vector<std::uint32_t> cells;
     int column;
     int row;
+    std::vector<std::uint32_t> meaning;  // the words
+    std::string text;                    // and the texts
 };
 struct Piece {
     std::vector<std::int16_t> samples;
@@ -55,9 +58,10 @@ RecordingPage page;
 }  // namespace
 
 extern "C" {
-void triviast_present(const std::uint32_t* cells, int cursorColumn, int cursorRow) {
-    page.drawings.push_back(
-        {std::vector<std::uint32_t>(cells, cells + triviast::pageWords), cursorColumn, cursorRow});
+void triviast_present(const std::uint32_t* cells, int cursorColumn, int cursorRow, const std::uint32_t* words,
+                      int wordCount, const char* text, int textBytes) {
+    page.drawings.push_back({std::vector<std::uint32_t>(cells, cells + triviast::pageWords), cursorColumn, cursorRow,
+                             std::vector<std::uint32_t>(words, words + wordCount), std::string(text, textBytes)});
 }
 std::uint32_t triviast_next_key() {
     const PageKey key = page.keys.front();
@@ -168,6 +172,33 @@ TEST_F(WebDeviceTest, DrawsEachCellWithItsColoursAndTheCursorOnlyWhenSomethingCh
     EXPECT_EQ(console.readKey(), characterKey(U'3'));
     ASSERT_EQ(page.drawings.size(), 2U);
     EXPECT_EQ(std::pair(page.drawings[1].column, page.drawings[1].row), std::pair(3, 4));
+}
+
+// What the screen means goes with its cells: the prompt and its keys, each item
+// with its choice, its pieces' colours and text, and its cells. A change of prompt
+// alone is drawn again.
+TEST_F(WebDeviceTest, HandsOverTheMeaningWithTheCellsAndDrawsAgainWhenOnlyThePromptChanged) {
+    console.setTextColour(yellow);
+    console.moveCursor(5, 3);
+    console.beginItem(U'A');
+    console.writeText("A. \xC3\x89TAT");
+    console.endItem();
+    page.keys = {pageKey(KeyKind::Character, U'A'), pageKey(KeyKind::Character, U'x')};
+    EXPECT_EQ(console.readKey(U"AB"), characterKey(U'A'));
+    ASSERT_EQ(page.drawings.size(), 1U);
+    const std::uint32_t choice = static_cast<std::uint32_t>(PromptKind::choice);
+    const std::uint32_t number = page.drawings[0].meaning.at(8);
+    const std::vector<std::uint32_t> expected = {
+        choice, 0, 0, 1, 2, U'A', U'B',                 // the prompt, one item, its two keys
+        U'A', number, 1, 1,                             // the item: its choice, number, one piece, one span
+        14U | 0U << 4U | 9U << 8U,                      // yellow on black, 9 bytes
+        3U << 16U | 5U << 8U | 8U};                     // row 3, columns 5 to 12
+    EXPECT_EQ(page.drawings[0].meaning, expected);
+    EXPECT_EQ(page.drawings[0].text, "A. \xC3\x89TAT");
+    EXPECT_EQ(console.readKey(), characterKey(U'x'));
+    ASSERT_EQ(page.drawings.size(), 2U);
+    EXPECT_EQ(page.drawings[1].meaning[0], static_cast<std::uint32_t>(PromptKind::anyKey));
+    EXPECT_EQ(page.drawings[1].cells, page.drawings[0].cells);
 }
 
 // A wide character fills two cells, the right one drawn as nothing, and a
