@@ -147,9 +147,10 @@ class Touch(page_test.PageTest):
         self.addCleanup(again.close)
         touch.emulate(again, *touch.PHONE)
         again.open(page_test.site_url())
-        self.assertFalse(again.evaluate("document.body.classList.contains('large')"), "the choice forgotten")
+        large = "document.getElementById('view').clientWidth > 1"
+        self.assertFalse(again.evaluate(large), "the choice forgotten")
         again.evaluate("document.getElementById('switch').click()")
-        self.assertTrue(again.evaluate("document.body.classList.contains('large')"), "the switch back")
+        self.assertTrue(again.evaluate(large), "the switch back")
         self.assertNoPageErrors()
 
     def test_each_tap_is_one_key_and_an_input_method_keeps_only_its_commit(self):

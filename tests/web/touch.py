@@ -37,7 +37,7 @@ LAYOUT = r"""
            view: box(view), viewScrollWidth: view.scrollWidth, viewWidth: view.clientWidth,
            pageScrollWidth: document.documentElement.scrollWidth,
            screen: box(screen), rows: rows, width: innerWidth, height: innerHeight,
-           large: document.body.classList.contains("large"),
+           large: view.clientWidth > 1,
            keypadShown: getComputedStyle(document.getElementById("keys")).display !== "none" };
 })()
 """

@@ -12,7 +12,6 @@ var triviast = (function () {
   var view = document.getElementById("view");
   var typing = document.getElementById("typing");
   var marked = document.getElementById("composing");
-  var switchView = document.getElementById("switch");
   var meaning = { prompt: 0, items: [] };  // of the screen shown
   var composition = "";
   var over = false;  // the game has ended
@@ -61,7 +60,7 @@ var triviast = (function () {
   // that takes any key (or after the end) it goes on, on a name it brings the
   // device's keyboard up, and on a choice (a box, an answer) it is its key.
   function tapped(target, x, y) {
-    if (target.closest("#switch")) return pick(!body.classList.contains("large"));
+    if (target.closest("#switch")) return pick(!body.classList.contains("grid"));
     var button = target.closest("[data-code]");
     if (button) return keys.push([Number(button.getAttribute("data-code"))]);
     if (!target.closest("main")) return;
@@ -90,25 +89,16 @@ var triviast = (function () {
   }
 
   // The large view where the 80x25 screen would be too small to read (see the
-  // style sheet), unless the player chose the screen; the choice is kept.
-  function pick(large) {
+  // style sheet), unless the player chose the screen (.grid); the choice is kept.
+  function pick(grid) {
+    body.classList.toggle("grid", grid);
     try {
-      localStorage.setItem("triviast-view", large ? "large" : "screen");
+      localStorage.setItem("triviast-view", grid ? "screen" : "large");
     } catch (error) {}
-    layout();
   }
-  var narrow = matchMedia("(max-width: 593px)");
-  function layout() {
-    var chosen = null;
-    try {
-      chosen = localStorage.getItem("triviast-view");
-    } catch (error) {}
-    var large = narrow.matches && chosen !== "screen";
-    body.classList.toggle("large", large);
-    switchView.textContent = large ? "Show the 80\u00d725 screen" : "Show large text";
-  }
-  narrow.addEventListener("change", layout);
-  layout();
+  try {
+    body.classList.toggle("grid", localStorage.getItem("triviast-view") === "screen");
+  } catch (error) {}
 
   // The game's waits run a little ahead of the sound (sound.js), so a screen
   // drawn while sound is still queued is shown when that sound has been heard:
