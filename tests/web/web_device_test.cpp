@@ -191,8 +191,8 @@ TEST_F(WebDeviceTest, HandsOverTheMeaningWithTheCellsAndDrawsAgainWhenOnlyThePro
     const std::vector<std::uint32_t> expected = {
         choice, 0, 0, 1, 2, U'A', U'B',                 // the prompt, one item, its two keys
         U'A', number, 1, 1,                             // the item: its choice, number, one piece, one span
-        14U | 0U << 4U | 9U << 8U,                      // yellow on black, 9 bytes
-        3U << 16U | 5U << 8U | 8U};                     // row 3, columns 5 to 12
+        14U | 0U << 4U | 8U << 8U,                      // yellow on black, 8 bytes
+        3U << 16U | 5U << 8U | 7U};                     // row 3, columns 5 to 11
     EXPECT_EQ(page.drawings[0].meaning, expected);
     EXPECT_EQ(page.drawings[0].text, "A. \xC3\x89TAT");
     EXPECT_EQ(console.readKey(), characterKey(U'x'));
