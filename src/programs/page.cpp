@@ -1,5 +1,6 @@
 // Triviast in a web browser: the program's entry. It builds the console over the
-// page's device, which is its tone output too, and runs the game.
+// page's device, which is its tone output too, and runs the game; the page stays
+// open after the end, so a key there starts the game again from its opening.
 
 #include "console/console.h"
 #include "game/game.h"
@@ -15,7 +16,9 @@ triviast::Console console(page);
 
 int main() {
     console.setToneOutput(&page);
-    const int status = triviast::runGame(console);
-    page.finish(console.screen(), console.meaning(), status);
-    return status;
+    for (;;) {
+        const int status = triviast::runGame(console);
+        page.finish(console.screen(), console.meaning(), status);
+        page.awaitNextGame();
+    }
 }

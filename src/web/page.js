@@ -3,8 +3,27 @@
 // (page/triviast.js); here they only move data across and, for a key and a wait,
 // hand the program's control back to the browser until it is due (Asyncify).
 mergeInto(LibraryManager.library, {
-  triviast_present: function (cells, cursorColumn, cursorRow) {
-    triviast.present(HEAPU32.subarray(cells >> 2, (cells >> 2) + 80 * 25 * 3), cursorColumn, cursorRow);
+  // The meaning comes as web_device.h's packMeaning packs it; the page gets
+  // { prompt, lineColumns, screen, keys, items: [{ choice, number, text,
+  // pieces: [{ text, colour, background }], cells: [[row, column, columns]] }] }.
+  triviast_present: function (cells, cursorColumn, cursorRow, words, wordCount, text, textBytes) {
+    var w = HEAPU32.subarray(words >> 2, (words >> 2) + wordCount), bytes = HEAPU8.subarray(text, text + textBytes);
+    var decoder = new TextDecoder(), at = 5 + w[4], from = 0, items = [];
+    for (var i = 0; i < w[3]; ++i) {
+      var item = { choice: w[at], number: w[at + 1], text: "", pieces: [], cells: [] };
+      var pieces = w[at + 2], spans = w[at + 3];
+      for (at += 4; pieces-- > 0; ++at) {
+        var piece = { colour: w[at] & 15, background: w[at] >> 4 & 7,
+                      text: decoder.decode(bytes.subarray(from, from += w[at] >>> 8)) };
+        item.text += piece.text;
+        item.pieces.push(piece);
+      }
+      for (; spans-- > 0; ++at) item.cells.push([w[at] >> 16, w[at] >> 8 & 255, w[at] & 255]);
+      items.push(item);
+    }
+    triviast.present(HEAPU32.subarray(cells >> 2, (cells >> 2) + 80 * 25 * 3), cursorColumn, cursorRow,
+                     { prompt: w[0], lineColumns: w[1], screen: w[2], items: items,
+                       keys: String.fromCodePoint.apply(null, w.subarray(5, 5 + w[4])) });
   },
   triviast_next_key: function () {
     return Asyncify.handleSleep(function (wakeUp) {
@@ -34,5 +53,8 @@ mergeInto(LibraryManager.library, {
   },
   triviast_ended: function (status) {
     triviast.ended(status);
+  },
+  triviast_again: function () {
+    triviast.again();
   },
 });

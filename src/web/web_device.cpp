@@ -4,7 +4,9 @@
 
 // page.js
 extern "C" {
-void triviast_present(const std::uint32_t* cells, int cursorColumn, int cursorRow);
+// The cells (pageWords of them), the cursor, and the meaning as packMeaning packs it.
+void triviast_present(const std::uint32_t* cells, int cursorColumn, int cursorRow, const std::uint32_t* words,
+                      int wordCount, const char* text, int textBytes);
 std::uint32_t triviast_next_key();
 // When the key triviast_next_key last gave was typed, by performance.now().
 double triviast_key_typed_at();
@@ -15,12 +17,13 @@ double triviast_heard_in_milliseconds(double timelineSamples);
 double triviast_now_milliseconds();
 double triviast_time_of_day_milliseconds();
 void triviast_ended(int status);
+void triviast_again();
 }
 
 namespace triviast {
 
 Key keyFromPage(std::uint32_t code) {
-    const auto kind = static_cast<KeyKind>(code >> 21U);
+    const auto kind = static_cast<KeyKind>(code >> 21U & 0x7FU);
     const auto character = static_cast<char32_t>(code & 0x1FFFFFU);
     switch (kind) {
         case KeyKind::Character:
@@ -43,7 +46,42 @@ Moment momentFromPage(double milliseconds) {
     return Moment(std::chrono::duration_cast<Duration>(std::chrono::duration<double, std::milli>(milliseconds)));
 }
 
-void WebDevice::present(const Screen& screen, const Meaning& /*meaning*/) {
+void packMeaning(const Meaning& meaning, PackedMeaning& packed) {
+    std::uint32_t* word = packed.words.data();
+    char* text = packed.text.data();
+    const auto put = [&word](auto n) { *word++ = static_cast<std::uint32_t>(n); };
+    put(meaning.prompt);
+    put(meaning.lineColumns);
+    put(meaning.screenNumber);
+    put(meaning.items.size());
+    // A prompt takes a few keys; more than the room left for them are not told.
+    const std::size_t keys = std::min<std::size_t>(meaning.keys.size(), 11);
+    put(keys);
+    for (std::size_t k = 0; k < keys; ++k) put(meaning.keys[k]);
+    for (const MeaningItem& item : meaning.items) {
+        put(item.choice);
+        put(item.number);
+        put(item.pieces.size());
+        put(item.cells.size());
+        for (const MeaningPiece& piece : item.pieces) {
+            put((piece.colour & 0xFU) | (piece.background & 0x7U) << 4U | piece.text.size() << 8U);
+            text = std::copy(piece.text.begin(), piece.text.end(), text);
+        }
+        for (const CellSpan& span : item.cells)
+            put(static_cast<unsigned>(span.row) << 16U | static_cast<unsigned>(span.column) << 8U |
+                static_cast<unsigned>(span.columns));
+    }
+    packed.wordCount = static_cast<std::size_t>(word - packed.words.data());
+    packed.textBytes = static_cast<std::size_t>(text - packed.text.data());
+}
+
+bool PackedMeaning::operator==(const PackedMeaning& other) const {
+    return wordCount == other.wordCount && textBytes == other.textBytes &&
+           std::equal(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(wordCount), other.words.begin()) &&
+           std::equal(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(textBytes), other.text.begin());
+}
+
+void WebDevice::present(const Screen& screen, const Meaning& meaning) {
     std::array<std::uint32_t, pageWords> cells{};
     std::transform(screen.cells.begin(), screen.cells.end(), cells.begin(), packedCell);
     auto marks = cells.begin() + screen.cells.size();
@@ -52,17 +90,23 @@ void WebDevice::present(const Screen& screen, const Meaning& /*meaning*/) {
                                [](char32_t mark) { return static_cast<std::uint32_t>(mark); });
     // Column 81 is past the last column: the cursor shows on the last cell.
     const int column = std::min(screen.cursorColumn, screenColumns);
-    if (drawn_ && cells == shown_ && column == shownColumn_ && screen.cursorRow == shownRow_) return;
+    PackedMeaning& packed = meaning_[1 - shownMeaning_];
+    packMeaning(meaning, packed);
+    if (drawn_ && cells == shown_ && column == shownColumn_ && screen.cursorRow == shownRow_ &&
+        packed == meaning_[shownMeaning_])
+        return;
     shown_ = cells;
     shownColumn_ = column;
     shownRow_ = screen.cursorRow;
     drawn_ = true;
-    triviast_present(shown_.data(), shownColumn_, shownRow_);
+    shownMeaning_ = 1 - shownMeaning_;
+    triviast_present(shown_.data(), shownColumn_, shownRow_, packed.words.data(), static_cast<int>(packed.wordCount),
+                     packed.text.data(), static_cast<int>(packed.textBytes));
 }
 
 TypedKey WebDevice::nextKey() {
-    const Key key = keyFromPage(triviast_next_key());
-    return {key, momentFromPage(triviast_key_typed_at())};
+    const std::uint32_t code = triviast_next_key();
+    return {keyFromPage(code), momentFromPage(triviast_key_typed_at()), (code & pageKeyRepeated) != 0};
 }
 
 void WebDevice::waitUntil(Deadline deadline) {
@@ -107,6 +151,12 @@ void WebDevice::queue(std::span<const std::int16_t> samples) {
 void WebDevice::finish(const Screen& last, const Meaning& meaning, int status) {
     present(last, meaning);
     triviast_ended(status);
+}
+
+void WebDevice::awaitNextGame() {
+    while ((triviast_next_key() & pageKeyRepeated) != 0) {
+    }
+    triviast_again();
 }
 
 }  // namespace triviast

@@ -26,14 +26,36 @@ namespace triviast {
 // combining marks a cell (0 where there is none).
 inline constexpr std::size_t pageWords = screenColumns * screenRows * (1 + marksPerCell);
 
+// A screen's meaning as the page takes it (page.js reads it back): the words
+//   prompt kind, line columns, screen number, item count, key count, the keys;
+//   for each item: its choice, its number, piece count, span count, each piece
+//   as colour | background << 4 | its text's bytes << 8, each span as
+//   row << 16 | column << 8 | columns;
+// and the pieces' texts one after the other, UTF-8. Fixed buffers, large
+// enough for any screen: every piece and span takes a cell of its own, and a
+// cell's text is at most a character and its marks, joined by at most ", ".
+struct PackedMeaning {
+    static constexpr std::size_t cells = screenColumns * screenRows;
+    std::array<std::uint32_t, 16 + 6 * cells> words{};
+    std::array<char, cells * (4 + 4 * marksPerCell + 2)> text{};
+    std::size_t wordCount = 0;
+    std::size_t textBytes = 0;
+    bool operator==(const PackedMeaning& other) const;
+};
+void packMeaning(const Meaning& meaning, PackedMeaning& packed);
+
 class WebDevice final : public ConsoleDevice, public ToneOutput {
 public:
     WebDevice() = default;
     ~WebDevice() override = default;
 
-    // The end of the program: the game's last screen stays on the page, and the
-    // page is marked with the exit status.
+    // The end of a game: its last screen stays on the page, and the page is
+    // marked with the exit status.
     void finish(const Screen& last, const Meaning& meaning, int status);
+    // After the end, until a key is pressed after it (keys typed before it, and
+    // the repeats of one held down since, are dropped): the page goes back to
+    // playing, for the next game.
+    void awaitNextGame();
 
     void present(const Screen& screen, const Meaning& meaning) override;
     TypedKey nextKey() override;
@@ -56,6 +78,9 @@ private:
     int shownColumn_ = 0;
     int shownRow_ = 0;
     bool drawn_ = false;
+    // And what it means, as packMeaning packs it: what is shown, and the next.
+    PackedMeaning meaning_[2];
+    int shownMeaning_ = 0;
 
     ToneRenderer renderer_;
     std::array<std::int16_t, 50 * ToneRenderer::samplesPerMillisecond> rendered_{};
@@ -74,8 +99,10 @@ constexpr std::uint32_t packedCell(const Cell& cell) {
 }
 
 // A key as the page sends it: the kind (page.js's numbering, that of KeyKind) in
-// the bits above 21, a character's code point below. A character is what
+// bits 21-27, a character's code point below, and pageKeyRepeated for a key the
+// keyboard sent again because it is held down. A character is what
 // keyForCharacter makes of it, as from the terminal.
+inline constexpr std::uint32_t pageKeyRepeated = 1U << 28U;
 Key keyFromPage(std::uint32_t code);
 
 // A time of the page's performance.now() as a moment of the program's clock.

@@ -59,9 +59,16 @@ class PageTest(unittest.TestCase):
         if PageTest.chromium is None:
             PageTest.chromium = browser.Browser()
 
-    def start(self, url=None):
+    def new_page(self):
+        """A tab of its own, on the page's default view whatever an earlier test chose."""
         self.page = PageTest.chromium.new_page()
         self.addCleanup(self.page.close)
+        self.page.call("Page.addScriptToEvaluateOnNewDocument",
+                       source="try { localStorage.removeItem('triviast-view'); } catch (error) {}")
+        return self.page
+
+    def start(self, url=None):
+        self.new_page()
         self.page.open(url or site_url())
         self.player = game.Player(self.page, PageTest.key)
         return self.player

@@ -1,8 +1,9 @@
 """Keys count only for what the player has seen: keys typed while a jingle or the
 fanfare plays are dropped, by the program (the page hands it every key, with when
 it came), so are the browser's own keys (function keys, Ctrl, Alt and Meta
-combinations) everywhere, and a paste of any length types what the screen takes
-and keeps its final line end."""
+combinations) everywhere, a key held down repeats only on the screen where it
+went down, and a paste of any length types what the screen takes and keeps its
+final line end."""
 
 import os
 import sys
@@ -84,6 +85,32 @@ class KeysSeen(page_test.PageTest):
         self.assertEqual(self.handed() - handed, 2, "keys typed during the fanfare that the page handed over")
         self.page.type(" ")
         self.still(game.again_screen(), "the play-again question waiting for its own key")
+        self.assertNoPageErrors()
+
+    def hold(self, key, repeats):
+        """A key held down: pressed, then sent again by the keyboard's repeat."""
+        for n in range(repeats + 1):
+            self.page.call("Input.dispatchKeyEvent", type="keyDown", key=key, text=key, unmodifiedText=key,
+                           autoRepeat=n > 0, windowsVirtualKeyCode=ord(key.upper()))
+        self.page.call("Input.dispatchKeyEvent", type="keyUp", key=key, windowsVirtualKeyCode=ord(key.upper()))
+
+    def test_a_held_key_repeats_on_the_screen_where_it_went_down_only(self):
+        player = self.start()
+        player.expect(game.intro_screen(), "the intro")
+        self.page.type("x")
+        player.expect(game.count_screen(), "the player count")
+        # 1 held on the player count: one player, and nothing in the name.
+        self.hold("1", 19)
+        self.still(game.name_screen(1), "the name screen after 1 held on the player count")
+        # In a name a held key types, as in any text field.
+        self.hold("a", 4)
+        self.still(game.name_screen(1, "aaaaa"), "a held down in the name")
+        self.page.keys("Enter")
+        player.names, player.scores = {1: "aaaaa"}, {1: 0}
+        # Enter held past the name: the sound question still waits for its answer.
+        self.page.call("Input.dispatchKeyEvent", type="rawKeyDown", key="Enter", code="Enter",
+                       windowsVirtualKeyCode=13, autoRepeat=True)
+        self.still(game.sound_screen(), "the sound question after Enter repeated")
         self.assertNoPageErrors()
 
     def test_the_browsers_keys_are_never_a_game_key(self):

@@ -1,6 +1,8 @@
 """The page around the game: the screen scaled to fit windows of every size, each
-row as wide as 80 cells of the font whatever letters a name has, and the line on
-how to play under the screen."""
+row as wide as 80 cells of the font whatever letters a name has, the line on
+how to play under the screen; where 80 columns would be smaller than 12 CSS px
+(a narrow window, or a large zoom), the screen's words large instead, with
+nothing to scroll sideways."""
 
 import os
 import sys
@@ -21,14 +23,31 @@ MEASURE = r"""
     boxes.push([box.left, box.top, box.right, box.bottom]);
   }
   var box = screen.getBoundingClientRect(), help = document.getElementById("help").getBoundingClientRect();
-  return { rows: rows, boxes: boxes, left: box.left, top: box.top, right: box.right, bottom: box.bottom,
+  var view = document.getElementById("view");
+  return { large: view.clientWidth > 1, pageScrollWidth: document.documentElement.scrollWidth,
+           viewScrollWidth: view.scrollWidth, viewWidth: view.clientWidth,
+           viewFontSizes: Array.from(view.querySelectorAll("p, button")).map(function (e) {
+             return parseFloat(getComputedStyle(e).fontSize); }),
+           rows: rows, boxes: boxes, left: box.left, top: box.top, right: box.right, bottom: box.bottom,
            helpTop: help.top, helpBottom: help.bottom, width: innerWidth, height: innerHeight,
            fontSize: parseFloat(getComputedStyle(screen).fontSize) };
 })()
 """
 
 
+# Below this window width (CSS px) 80 columns would be smaller than 12 px.
+NARROW = 594
+
+
 class ThePage(page_test.PageTest):
+    def assertLarge(self, shown, what):
+        """The screen's words large, and nothing to scroll sideways."""
+        self.assertTrue(shown["large"], "the large view " + what)
+        self.assertLessEqual(shown["pageScrollWidth"], shown["width"], "the page scrolls sideways " + what)
+        self.assertLessEqual(shown["viewScrollWidth"], shown["viewWidth"], "the view scrolls sideways " + what)
+        self.assertTrue(shown["viewFontSizes"], "no words " + what)
+        self.assertGreaterEqual(min(shown["viewFontSizes"]), 16, "small words " + what)
+
     def test_the_screen_fits_windows_of_every_size_with_every_row_80_cells_wide(self):
         player = self.start()
         player.expect(game.intro_screen(), "the intro")
@@ -46,6 +65,10 @@ class ThePage(page_test.PageTest):
             shown = self.page.evaluate(MEASURE)
             what = "in a window of %dx%d" % (width, height)
             self.assertEqual((shown["width"], shown["height"]), (width, height))
+            if width < NARROW:
+                self.assertLarge(shown, what)
+                continue
+            self.assertFalse(shown["large"], "the large view " + what)
             self.assertGreaterEqual(shown["left"], 0, what)
             self.assertLessEqual(shown["right"], width, what)
             self.assertLessEqual(shown["helpBottom"], height, "the help line " + what)
@@ -78,6 +101,9 @@ class ThePage(page_test.PageTest):
                                height=round(height / zoom), deviceScaleFactor=zoom, mobile=False)
                 shown = self.page.evaluate(MEASURE)
                 what = "a window of %dx%d at %d %% zoom" % (width, height, zoom * 100)
+                if shown["width"] < NARROW:
+                    self.assertLarge(shown, what)
+                    continue
                 for number, box in enumerate(shown["boxes"], 1):
                     left, top, right, bottom = box
                     self.assertTrue(left >= 0 and top >= 0 and right <= shown["width"] and

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "console/console.h"
@@ -20,6 +21,8 @@ struct Drawing {
     std::vector<std::uint32_t> cells;
     int column;
     int row;
+    std::vector<std::uint32_t> meaning;  // the words
+    std::string text;                    // and the texts
 };
 struct Piece {
     std::vector<std::int16_t> samples;
@@ -44,6 +47,7 @@ struct RecordingPage {
     std::vector<Piece> pieces;
     std::vector<Sleep> sleeps;
     int endedWith = -1;
+    int playingAgain = 0;  // times the page was told a new game starts
     // The page's clock, performance.now(): its sleeps move it on.
     double now = 1000;
     // What the page's audio clock says of the timeline's end; below 0: no clock.
@@ -54,9 +58,10 @@ RecordingPage page;
 }  // namespace
 
 extern "C" {
-void triviast_present(const std::uint32_t* cells, int cursorColumn, int cursorRow) {
-    page.drawings.push_back(
-        {std::vector<std::uint32_t>(cells, cells + triviast::pageWords), cursorColumn, cursorRow});
+void triviast_present(const std::uint32_t* cells, int cursorColumn, int cursorRow, const std::uint32_t* words,
+                      int wordCount, const char* text, int textBytes) {
+    page.drawings.push_back({std::vector<std::uint32_t>(cells, cells + triviast::pageWords), cursorColumn, cursorRow,
+                             std::vector<std::uint32_t>(words, words + wordCount), std::string(text, textBytes)});
 }
 std::uint32_t triviast_next_key() {
     const PageKey key = page.keys.front();
@@ -85,6 +90,9 @@ double triviast_time_of_day_milliseconds() {
 }
 void triviast_ended(int status) {
     page.endedWith = status;
+}
+void triviast_again() {
+    ++page.playingAgain;
 }
 }
 
@@ -135,6 +143,9 @@ TEST(KeysFromThePage, EachKindAndCharacterAsTheTerminalGivesThem) {
         // A named key's code carries no character, whatever its low bits say.
         {pageKey(KeyKind::Special, U'x'), plainKey(KeyKind::Special)},
         {pageKey(static_cast<KeyKind>(15)), plainKey(KeyKind::Invalid)},
+        // A key sent again while held is the same key.
+        {pageKey(KeyKind::Character, U'1') | pageKeyRepeated, characterKey(U'1')},
+        {pageKey(KeyKind::Enter) | pageKeyRepeated, plainKey(KeyKind::Enter)},
     };
     for (const Case& c : cases) EXPECT_EQ(keyFromPage(c.code), c.key) << "code " << std::hex << c.code;
 }
@@ -161,6 +172,33 @@ TEST_F(WebDeviceTest, DrawsEachCellWithItsColoursAndTheCursorOnlyWhenSomethingCh
     EXPECT_EQ(console.readKey(), characterKey(U'3'));
     ASSERT_EQ(page.drawings.size(), 2U);
     EXPECT_EQ(std::pair(page.drawings[1].column, page.drawings[1].row), std::pair(3, 4));
+}
+
+// What the screen means goes with its cells: the prompt and its keys, each item
+// with its choice, its pieces' colours and text, and its cells. A change of prompt
+// alone is drawn again.
+TEST_F(WebDeviceTest, HandsOverTheMeaningWithTheCellsAndDrawsAgainWhenOnlyThePromptChanged) {
+    console.setTextColour(yellow);
+    console.moveCursor(5, 3);
+    console.beginItem(U'A');
+    console.writeText("A. \xC3\x89TAT");
+    console.endItem();
+    page.keys = {pageKey(KeyKind::Character, U'A'), pageKey(KeyKind::Character, U'x')};
+    EXPECT_EQ(console.readKey(U"AB"), characterKey(U'A'));
+    ASSERT_EQ(page.drawings.size(), 1U);
+    const std::uint32_t choice = static_cast<std::uint32_t>(PromptKind::choice);
+    const std::uint32_t number = page.drawings[0].meaning.at(8);
+    const std::vector<std::uint32_t> expected = {
+        choice, 0, 0, 1, 2, U'A', U'B',                 // the prompt, one item, its two keys
+        U'A', number, 1, 1,                             // the item: its choice, number, one piece, one span
+        14U | 0U << 4U | 8U << 8U,                      // yellow on black, 8 bytes
+        3U << 16U | 5U << 8U | 7U};                     // row 3, columns 5 to 11
+    EXPECT_EQ(page.drawings[0].meaning, expected);
+    EXPECT_EQ(page.drawings[0].text, "A. \xC3\x89TAT");
+    EXPECT_EQ(console.readKey(), characterKey(U'x'));
+    ASSERT_EQ(page.drawings.size(), 2U);
+    EXPECT_EQ(page.drawings[1].meaning[0], static_cast<std::uint32_t>(PromptKind::anyKey));
+    EXPECT_EQ(page.drawings[1].cells, page.drawings[0].cells);
 }
 
 // A wide character fills two cells, the right one drawn as nothing, and a
@@ -266,7 +304,7 @@ TEST_F(WebDeviceTest, TheEndShowsTheLastScreenAndMarksThePage) {
     console.startTone(880);
     console.waitMilliseconds(50);
     const std::size_t pieces = page.pieces.size();
-    device.finish(console.screen(), 0);
+    device.finish(console.screen(), console.meaning(), 0);
     EXPECT_EQ(page.endedWith, 0);
     ASSERT_FALSE(page.drawings.empty());
     EXPECT_EQ(page.drawings.back().cells[0] & 0x1FFFFFU, U'B');
@@ -274,6 +312,18 @@ TEST_F(WebDeviceTest, TheEndShowsTheLastScreenAndMarksThePage) {
     // The note ended on its ramp as it was laid.
     ASSERT_FALSE(page.pieces.empty());
     EXPECT_EQ(page.pieces.back().samples.back(), 0);
+}
+
+// After the end, the next game waits for a key pressed, not one held down since
+// the last game.
+TEST_F(WebDeviceTest, AfterTheEndAKeyPressedStartsAgainAndARepeatDoesNot) {
+    device.finish(console.screen(), console.meaning(), 0);
+    page.keys = {pageKey(KeyKind::Character, U'n') | pageKeyRepeated, pageKey(KeyKind::Enter) | pageKeyRepeated,
+                 pageKey(KeyKind::Character, U'x'), pageKey(KeyKind::Character, U'y')};
+    device.awaitNextGame();
+    EXPECT_EQ(page.playingAgain, 1);
+    ASSERT_EQ(page.keys.size(), 1U);
+    EXPECT_EQ(page.keys.front().code, pageKey(KeyKind::Character, U'y'));
 }
 
 // The page stamps each key with when it came, on its clock, and keeps them all:

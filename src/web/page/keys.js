@@ -5,10 +5,11 @@
 // every key is queued in the order typed with when it came, by performance.now(),
 // the program's clock: which keys count is the program's to say. onTyped is told
 // of every key before it is queued (the browser allows sound from then on).
-function triviastKeys(page, onTyped) {
+function triviastKeys(page, onTyped, onTap, onComposing) {
   // Key kinds, numbered as the program's KeyKind. A character goes as it is: the
   // program says what it is (Enter for a line end, a control, unprintable...).
   var CHARACTER = 0, ENTER = 1, BACKSPACE = 2, TAB = 3, ESCAPE = 4, SPECIAL = 6;
+  var REPEATED = 1 << 28;  // a key the keyboard sends again while it is held
   function characterCode(character) { return (CHARACTER << 21) | character.codePointAt(0); }
   var keys = [];
   var maxKeys = 256;  // typed ahead beyond this is dropped, as a terminal's buffer fills
@@ -84,7 +85,7 @@ function triviastKeys(page, onTyped) {
     var code = keyOf(event);
     if (code === null) return;
     event.preventDefault();
-    pushKeys([code]);
+    pushKeys([code | (event.repeat ? REPEATED : 0)]);
   }
 
   // A paste types its text: line ends as Enter, as a terminal sends them. Of a
@@ -101,7 +102,8 @@ function triviastKeys(page, onTyped) {
 
   // -- touch, the device's keyboard and input methods --
   // What the typing field was given, once it is final (not while an input method
-  // composes): typed as keys, and the field emptied again.
+  // composes): typed as keys, and the field emptied again. What is composed is
+  // shown (onComposing) until then.
   var composing = false;
   function takeTyped() {
     var text = page.typing.value;
@@ -110,38 +112,62 @@ function triviastKeys(page, onTyped) {
     pushKeys(Array.from(text).map(characterCode));
   }
   page.typing.addEventListener("compositionstart", function () { composing = true; });
+  page.typing.addEventListener("compositionupdate", function (event) { onComposing(event.data || ""); });
   page.typing.addEventListener("compositionend", function () {
     composing = false;
+    onComposing("");
     takeTyped();
   });
   page.typing.addEventListener("input", function (event) {
     if (!composing && !event.isComposing) takeTyped();
   });
-  // A tap on the screen brings up the device's keyboard (and gives an input method
-  // a place to compose).
-  page.screen.addEventListener("click", function () { page.typing.focus({ preventScroll: true }); });
 
-  var buttons = [["1"], ["2"], ["3"], ["4"], ["A"], ["B"], ["C"], ["Y"], ["N"],
-                 ["Backspace", BACKSPACE << 21], ["Enter", ENTER << 21]];
-  buttons.forEach(function (entry) {
-    var button = document.createElement("button");
-    button.type = "button";
-    button.textContent = entry[0];
-    var code = entry.length > 1 ? entry[1] : characterCode(entry[0]);
-    // The typing field keeps the focus, so that the device's keyboard stays up.
-    button.addEventListener("mousedown", function (event) { event.preventDefault(); });
-    button.addEventListener("click", function (event) {
-      event.preventDefault();
-      pushKeys([code]);
-    });
-    page.keypad.appendChild(button);
+  // A tap is a pointer that came up near where it went down, within a second:
+  // each pointer on its own, so that a finger resting elsewhere on the glass
+  // takes nothing from a tap (a click would wait for all of them). onTap is
+  // given the element it went down on and where.
+  var down = {};
+  document.addEventListener("pointerdown", function (event) {
+    down[event.pointerId] = { x: event.clientX, y: event.clientY, at: event.timeStamp, on: event.target };
+    // No mouse events after it: the typing field keeps the focus (and the
+    // device's keyboard stays up) whatever is tapped.
+    if (event.target.closest && event.target.closest("button, main")) event.preventDefault();
   });
+  document.addEventListener("pointerup", function (event) {
+    var start = down[event.pointerId];
+    delete down[event.pointerId];
+    if (start && Math.abs(event.clientX - start.x) + Math.abs(event.clientY - start.y) < 24 &&
+        event.timeStamp - start.at < 1000) onTap(start.on, start.x, start.y);
+  });
+  document.addEventListener("pointercancel", function (event) { delete down[event.pointerId]; });
+  // A button pressed without a pointer (by a screen reader, or the keyboard).
+  document.addEventListener("click", function (event) {
+    if (event.detail === 0 && event.target.closest) onTap(event.target, -1, -1);
+  });
+
+  // The buttons of a touch screen: the keys the screen takes, as one group that
+  // wraps as a whole. entries: [label, code] each.
+  var shownKeys = null;
+  function keypad(entries) {
+    var labels = entries.join();
+    if (labels === shownKeys) return;
+    shownKeys = labels;
+    var group = document.createElement("span");
+    entries.forEach(function (entry) {
+      var button = document.createElement("button");
+      button.type = "button";
+      button.textContent = entry[0];
+      button.setAttribute("data-code", String(entry[1]));
+      group.appendChild(button);
+    });
+    page.keypad.replaceChildren(group);
+  }
 
   function useTouch() {
     if (document.body.classList.contains("touch")) return;
     document.body.classList.add("touch");
-    page.help.textContent = "Tap the keys under the screen; tap the screen to type a name with your keyboard. " +
-                            "Sound starts with the first key you tap.";
+    page.help.textContent = "Tap what you choose, or the keys under the screen; tap the screen to type a name " +
+                            "with your keyboard. Sound starts with the first key you tap.";
   }
   if (navigator.maxTouchPoints > 0 || matchMedia("(any-pointer: coarse)").matches) useTouch();
   window.addEventListener("touchstart", useTouch, { passive: true });
@@ -149,5 +175,8 @@ function triviastKeys(page, onTyped) {
   document.addEventListener("keydown", onKeyDown);
   document.addEventListener("paste", onPaste);
 
-  return { next: next, typedAt: function () { return lastKeyAt; } };
+  return { next: next, typedAt: function () { return lastKeyAt; }, push: pushKeys, keypad: keypad,
+           ENTER: ENTER << 21, BACKSPACE: BACKSPACE << 21,
+           // Keys typed ahead are dropped (at the end of a game).
+           drop: function () { keys.length = 0; } };
 }

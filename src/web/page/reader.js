@@ -1,32 +1,52 @@
 "use strict";
-// What a screen reader hears: at each key read, the rows that changed since the
-// last time and the prompt, in the screen's own words, into the live region: a
-// new screen whole, a refusal as its message. A name being typed is not read
-// back at each letter (the reader echoes keys).
-function triviastReader(said, screen) {
-  var announcedRows = [];
-  function announce() {
-    var changed = [];
-    for (var r = 0; r < screen.rows; ++r) {
-      if (screen.text(r) !== (announcedRows[r] || "")) changed.push(r);
+// What the screen means, shown in words (page.js says what a meaning holds): the
+// view, the screen's items in reading order, each choice a button, which a
+// screen reader reads (the 80x25 screen is hidden from it) and a narrow window
+// shows large; and the live region, which says each screen once as it shows,
+// then what is written on it since (a verdict, a refusal each time, the
+// prompt after a jingle). A name being typed is not said again (the reader
+// echoes keys); an input method's composition shows in the view, underlined.
+function triviastReader(view, said) {
+  var LINE = 3;
+  var screenSaid = -1, saidItems = {}, again = false;
+
+  function announce(meaning) {
+    if (meaning.screen !== screenSaid) {
+      screenSaid = meaning.screen;
+      saidItems = {};
+    } else if (meaning.prompt === LINE) {
+      return;
     }
-    if (changed.length === 0) return;
-    var cursorRow = screen.cursorRow();
-    var only = changed.length === 1 ? changed[0] : -1;
-    var before = only >= 0 ? announcedRows[only] || "" : "";
-    var now = only >= 0 ? screen.text(only) : "";
-    var echo = only >= 0 && before !== "" && only === cursorRow - 1 &&
-               (now.indexOf(before) === 0 || before.indexOf(now) === 0);
-    changed.forEach(function (r) { announcedRows[r] = screen.text(r); });
-    // The prompt, on the cursor's row, with whatever changed above or below it.
-    if (changed.indexOf(cursorRow - 1) < 0 && cursorRow >= 1) changed.push(cursorRow - 1);
-    changed.sort(function (a, b) { return a - b; });
     var words = [];
-    changed.forEach(function (r) {
-      var text = announcedRows[r].replace(/ {2,}/g, "  ").trim();
-      if (text !== "") words.push(text);
+    meaning.items.forEach(function (item) {
+      if (saidItems[item.number]) return;
+      saidItems[item.number] = 1;
+      words.push(item.text);
     });
-    if (!echo && words.length > 0) said.textContent = words.join("\n");
+    // The same words again (a key refused twice) are a change all the same.
+    again = !again;
+    if (words.length > 0) said.textContent = words.join("\n") + (again ? "" : "\u00a0");
   }
-  return { announce: announce };
+
+  function show(meaning, composing) {
+    var parts = meaning.items.map(function (item) {
+      var part = document.createElement(item.choice ? "button" : "p");
+      if (item.choice) part.setAttribute("data-code", String(item.choice));
+      item.pieces.forEach(function (piece) {
+        var span = document.createElement("span");
+        span.className = "f" + piece.colour + " b" + piece.background;
+        span.textContent = piece.text;
+        part.appendChild(span);
+      });
+      return part;
+    });
+    if (composing) {
+      var marked = document.createElement("u");
+      marked.textContent = composing;
+      parts.push(marked);
+    }
+    view.replaceChildren.apply(view, parts);
+  }
+
+  return { announce: announce, show: show };
 }

@@ -1,7 +1,7 @@
 "use strict";
 // The game's 80x25 screen in the page: a row element a row, each a span a run of
 // cells of the same colours. A row is rebuilt only when its cells or the cursor
-// on it changed; `drawn` is told after every drawing.
+// on it changed; `drawn` is told after every drawing, with what the screen means.
 function triviastScreen(element, drawn) {
   var columns = 80, rows = 25;
   var rowElements = [];
@@ -14,14 +14,12 @@ function triviastScreen(element, drawn) {
     drawnRows.push("");
   }
 
-  var cursorRowShown = 0;
   // A screen may wait to be drawn (until the sound before it has been heard); a
   // later one replaces it. What is to run once the screen shows waits with it.
   var pending = null;
   var shown = [];
 
-  function draw(cells, cursorColumn, cursorRow) {
-    cursorRowShown = cursorRow;
+  function draw(cells, cursorColumn, cursorRow, meaning) {
     for (var r = 0; r < rows; ++r) {
       var cursorHere = r === cursorRow - 1 ? cursorColumn - 1 : -1;
       var line = cells.subarray(r * columns, (r + 1) * columns);
@@ -58,11 +56,11 @@ function triviastScreen(element, drawn) {
     var after = shown;
     shown = [];
     after.forEach(function (f) { f(); });
-    drawn();
+    drawn(meaning);
   }
 
   // The cells drawn now, or in `delay` milliseconds.
-  function show(cells, cursorColumn, cursorRow, delay) {
+  function show(cells, cursorColumn, cursorRow, meaning, delay) {
     if (pending !== null) {
       clearTimeout(pending);
       pending = null;
@@ -71,11 +69,11 @@ function triviastScreen(element, drawn) {
       var copy = cells.slice();
       pending = setTimeout(function () {
         pending = null;
-        draw(copy, cursorColumn, cursorRow);
+        draw(copy, cursorColumn, cursorRow, meaning);
       }, delay);
       return;
     }
-    draw(cells, cursorColumn, cursorRow);
+    draw(cells, cursorColumn, cursorRow, meaning);
   }
 
   function whenShown(f) {
@@ -87,8 +85,13 @@ function triviastScreen(element, drawn) {
     rows: rows,
     show: show,
     whenShown: whenShown,
-    // A row's text as drawn, without the blanks at its end.
-    text: function (r) { return rowElements[r].textContent.replace(/\s+$/, ""); },
-    cursorRow: function () { return cursorRowShown; },
+    // The [row, column] of the cell at a point of the window; null off the screen.
+    cellAt: function (x, y) {
+      var range = document.createRange();
+      range.selectNodeContents(rowElements[0]);
+      var box = range.getBoundingClientRect(), height = rowElements[0].getBoundingClientRect().height;
+      var row = Math.floor((y - box.top) / height) + 1, column = Math.floor((x - box.left) / box.width * columns) + 1;
+      return row >= 1 && row <= rows && column >= 1 && column <= columns ? [row, column] : null;
+    },
   };
 }
