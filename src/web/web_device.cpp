@@ -43,7 +43,8 @@ Key keyFromPage(std::uint32_t code) {
 }
 
 Moment momentFromPage(double milliseconds) {
-    return Moment(std::chrono::duration_cast<Duration>(std::chrono::duration<double, std::milli>(milliseconds)));
+    return Moment(
+        std::chrono::duration_cast<Duration>(std::chrono::duration<double, std::milli>(milliseconds)));
 }
 
 void packMeaning(const Meaning& meaning, PackedMeaning& packed) {
@@ -53,21 +54,22 @@ void packMeaning(const Meaning& meaning, PackedMeaning& packed) {
     put(meaning.prompt);
     put(meaning.lineColumns);
     put(meaning.screenNumber);
-    put(meaning.items.size());
-    // A prompt takes a few keys; more than the room left for them are not told.
-    const std::size_t keys = std::min<std::size_t>(meaning.keys.size(), 11);
-    put(keys);
-    for (std::size_t k = 0; k < keys; ++k) put(meaning.keys[k]);
-    for (const MeaningItem& item : meaning.items) {
+    put(meaning.items().size());
+    const std::u32string_view keys = meaning.keys.view();
+    put(keys.size());
+    for (const char32_t key : keys) put(key);
+    for (const MeaningItem& item : meaning.items()) {
         put(item.choice);
         put(item.number);
-        put(item.pieces.size());
-        put(item.cells.size());
-        for (const MeaningPiece& piece : item.pieces) {
-            put((piece.colour & 0xFU) | (piece.background & 0x7U) << 4U | piece.text.size() << 8U);
-            text = std::copy(piece.text.begin(), piece.text.end(), text);
+        put(item.pieceCount);
+        put(item.cellCount);
+        for (const MeaningPiece& piece : meaning.piecesOf(item)) {
+            put((piece.colour & 0xFU) | (piece.background & 0x7U) << 4U |
+                static_cast<unsigned>(piece.length) << 8U);
+            const std::string_view words = meaning.textOf(piece);
+            text = std::copy(words.begin(), words.end(), text);
         }
-        for (const CellSpan& span : item.cells)
+        for (const CellSpan& span : meaning.cellsOf(item))
             put(static_cast<unsigned>(span.row) << 16U | static_cast<unsigned>(span.column) << 8U |
                 static_cast<unsigned>(span.columns));
     }
@@ -77,8 +79,10 @@ void packMeaning(const Meaning& meaning, PackedMeaning& packed) {
 
 bool PackedMeaning::operator==(const PackedMeaning& other) const {
     return wordCount == other.wordCount && textBytes == other.textBytes &&
-           std::equal(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(wordCount), other.words.begin()) &&
-           std::equal(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(textBytes), other.text.begin());
+           std::equal(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(wordCount),
+                      other.words.begin()) &&
+           std::equal(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(textBytes),
+                      other.text.begin());
 }
 
 void WebDevice::present(const Screen& screen, const Meaning& meaning) {
@@ -100,8 +104,9 @@ void WebDevice::present(const Screen& screen, const Meaning& meaning) {
     shownRow_ = screen.cursorRow;
     drawn_ = true;
     shownMeaning_ = 1 - shownMeaning_;
-    triviast_present(shown_.data(), shownColumn_, shownRow_, packed.words.data(), static_cast<int>(packed.wordCount),
-                     packed.text.data(), static_cast<int>(packed.textBytes));
+    triviast_present(shown_.data(), shownColumn_, shownRow_, packed.words.data(),
+                     static_cast<int>(packed.wordCount), packed.text.data(),
+                     static_cast<int>(packed.textBytes));
 }
 
 TypedKey WebDevice::nextKey() {

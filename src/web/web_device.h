@@ -31,13 +31,13 @@ inline constexpr std::size_t pageWords = screenColumns * screenRows * (1 + marks
 //   for each item: its choice, its number, piece count, span count, each piece
 //   as colour | background << 4 | its text's bytes << 8, each span as
 //   row << 16 | column << 8 | columns;
-// and the pieces' texts one after the other, UTF-8. Fixed buffers, large
-// enough for any screen: every piece and span takes a cell of its own, and a
-// cell's text is at most a character and its marks, joined by at most ", ".
+// and the pieces' texts one after the other, UTF-8. Fixed buffers, as large as
+// the meaning's own.
 struct PackedMeaning {
-    static constexpr std::size_t cells = screenColumns * screenRows;
-    std::array<std::uint32_t, 16 + 6 * cells> words{};
-    std::array<char, cells * (4 + 4 * marksPerCell + 2)> text{};
+    std::array<std::uint32_t,
+               5 + ChoiceKeys::maxChoiceKeys + 4 * Meaning::maxItems + Meaning::maxPieces + Meaning::maxCells>
+        words{};
+    std::array<char, Meaning::maxTextBytes> text{};
     std::size_t wordCount = 0;
     std::size_t textBytes = 0;
     bool operator==(const PackedMeaning& other) const;
