@@ -1,12 +1,14 @@
-// Triviast in a terminal: the program's entry. It builds the console over the
-// terminal's device, with the speaker as its tone output, runs the game, and ends
-// the program however the game ends: by itself, or by what the device met (the
-// terminal gone, a signal), which the device reports.
+// Triviast in a terminal: the program's entry. It reads its options, builds the
+// console over the terminal's device, with the speaker as its tone output, runs the
+// game, and ends the program however the game ends: by itself, or by what the
+// device met (the terminal gone, a signal), which the device reports.
 
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "console/console.h"
 #include "game/game.h"
@@ -20,9 +22,83 @@ void say(std::string_view message) {
     std::fwrite(message.data(), 1, message.size(), stderr);
 }
 
+// What the command line asked for. An option sets one of these; main acts on them.
+struct Choices {
+    bool help = false;
+    bool version = false;
+};
+
+struct Option {
+    std::string_view name;
+    std::string_view text;  // its line in --help, after the name
+    bool Choices::*sets;
+};
+
+// Every option, in the order --help lists them. The manual's SYNOPSIS and OPTIONS
+// name the same ones (tests/programs/test_options.py compares them).
+constexpr Option options[] = {
+    {"--help", "show this help and exit", &Choices::help},
+    {"--version", "show the name and version and exit", &Choices::version},
+};
+
+std::string helpText() {
+    std::string text =
+        "Usage: triviast [OPTION]\n"
+        "A multiple-choice trivia game about the fifty United States for one to four\n"
+        "players or teams sharing one keyboard, in a terminal of at least 80x24.\n"
+        "\n"
+        "Keys: 1-4, A-C, Y/N choose; Enter ends a name; Ctrl-C leaves; Ctrl-Z suspends.\n"
+        "\n"
+        "Options:\n";
+    for (const Option& option : options) {
+        text += "  ";
+        text += option.name;
+        text.append(option.name.size() < 12 ? 12 - option.name.size() : 1, ' ');
+        text += option.text;
+        text += '\n';
+    }
+    text += "\nThe manual: man 6 triviast\n";
+    return text;
+}
+
+// Writes what --help or --version asked for; a write that fails (a full disk, a
+// closed pipe) is an error, as in GNU programs.
+int answer(const std::string& text) {
+    const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    if (std::fflush(stdout) != 0 || !written) {
+        say("triviast: cannot write to standard output\n");
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    Choices choices;
+    for (int index = 1; index < argc; ++index) {
+        const std::string_view argument = argv[index];
+        const Option* found = nullptr;
+        for (const Option& option : options) {
+            if (option.name == argument) {
+                found = &option;
+            }
+        }
+        if (found == nullptr) {
+            say("triviast: unknown argument '" + std::string(argument) + "' (triviast --help lists the options)\n");
+            return 2;
+        }
+        choices.*(found->sets) = true;
+    }
+    if (choices.help) {
+        return answer(helpText());
+    }
+    if (choices.version) {
+        return answer("triviast " TRIVIAST_VERSION
+                      "\nCopyright (c) 2026 The Triviast developers"
+                      "\nFree software under the MIT licence: copy it, share it and change it; no warranty.\n");
+    }
+
     // Characters in and out, and how many columns each takes, as the locale says.
     std::setlocale(LC_CTYPE, "");
     // The sound's troubles go to the file TRIVIAST_LOG names, if any: standard
