@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
             }
         }
         if (found == nullptr) {
-            say("triviast: unknown argument '" + std::string(argument) + "' (triviast --help lists the options)\n");
+            say("triviast: unknown argument '" + std::string(argument) +
+                "' (triviast --help lists the options)\n");
             return 2;
         }
         choices.*(found->sets) = true;
@@ -95,8 +96,9 @@ int main(int argc, char** argv) {
     }
     if (choices.version) {
         return answer("triviast " TRIVIAST_VERSION
-                      "\nCopyright (c) 2026 The Triviast developers"
-                      "\nFree software under the MIT licence: copy it, share it and change it; no warranty.\n");
+                      "\n"
+                      "Copyright (c) 2026 The Triviast developers\n"
+                      "Free software under the MIT licence: copy, share and change it; no warranty.\n");
     }
 
     // Characters in and out, and how many columns each takes, as the locale says.
