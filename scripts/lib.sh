@@ -5,9 +5,12 @@ triviast_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # Packages the game needs to build and run.
 build_packages=(build-essential cmake pkg-config libasound2-dev libncurses-dev)
-# Packages the package check needs: cpack's dpkg-shlibdeps runs `file` on the game,
-# and the game is played in tmux by the end-to-end tests' driver (Python).
-package_packages=(dpkg-dev file tmux python3 man-db groff-base gzip)
+# Packages the package check needs: what debian/control's Build-Depends names
+# (apt-get build-dep ./ installs the same), lintian, the validators of the desktop
+# entry and the metainfo, libfaketime for the build under another clock; the game is
+# played in tmux by the end-to-end tests' driver (Python).
+package_packages=(dpkg-dev debhelper cmake pkg-config libasound2-dev libncurses-dev lintian
+                  desktop-file-utils appstream libfaketime tmux python3 man-db groff-base gzip)
 # Packages the tests and benchmarks need besides.
 # The sound tests start private sound servers: PulseAudio, and PipeWire with
 # WirePlumber and its PulseAudio service on a D-Bus of their own; ALSA reaches them

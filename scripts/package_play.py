@@ -1,6 +1,7 @@
-"""The game unpacked from the Debian package, played in a private tmux server
-(tests/e2e/terminal.py): its first screens, the title's colour and its exit status
-after Ctrl-C.
+"""The game from the Debian package (unpacked by scripts/check-package, or installed
+and started by its desktop entry's Exec line in scripts/check-fresh), played in a
+private tmux server (tests/e2e/terminal.py): its first screens, the title's colour
+and its exit status after Ctrl-C.
     python3 scripts/package_play.py GAME
 Prints one line for each check passed; the first failure ends it with status 1."""
 

@@ -298,7 +298,7 @@ class PlainPlay(game.GameTest):
                 self.assertEqual(ran.stderr.count("\n"), 1, ran.stderr)
                 # Named, but never with a byte that could act on the terminal.
                 named = "".join(c if " " <= c <= "~" else "?" * len(c.encode()) for c in arguments[-1])
-                self.assertTrue(ran.stderr.startswith("triviast: unknown argument: %s " % named), ran.stderr)
+                self.assertTrue(ran.stderr.startswith("triviast: unknown argument '%s' " % named), ran.stderr)
 
 
 if __name__ == "__main__":
