@@ -8,12 +8,6 @@
 namespace triviast {
 namespace {
 
-std::vector<std::string> texts(const Meaning& meaning) {
-    std::vector<std::string> said;
-    for (const MeaningItem& item : meaning.items()) said.emplace_back(meaning.textOf(item));
-    return said;
-}
-
 std::vector<CellSpan> cellsOf(const Meaning& meaning, std::size_t item) {
     if (item >= meaning.items().size()) return {};
     const auto cells = meaning.cellsOf(meaning.items()[item]);
@@ -45,7 +39,7 @@ TEST_F(ScreenMeaning, SaysTheWritesInTheOrderWrittenAndLeavesTheFrameOut) {
     write(2, 2, "  UPPER  ");
     console.moveCursor(1, 3);
     console.writeFrame("*     *");
-    EXPECT_EQ(texts(console.meaning()), (std::vector<std::string>{"LOWER ROW, WRITTEN FIRST", "UPPER"}));
+    EXPECT_EQ(itemTexts(console.meaning()), (std::vector<std::string>{"LOWER ROW, WRITTEN FIRST", "UPPER"}));
     EXPECT_EQ(cellsOf(console.meaning(), 1), (std::vector<CellSpan>{{2, 2, 9}}));
 }
 
@@ -57,7 +51,7 @@ TEST_F(ScreenMeaning, AWriteGoesOnUntilTheCursorMoves) {
     console.writeChar(U'!');
     console.endLine();
     console.writeText("NEXT LINE");
-    EXPECT_EQ(texts(console.meaning()), (std::vector<std::string>{"ROUND 7!", "NEXT LINE"}));
+    EXPECT_EQ(itemTexts(console.meaning()), (std::vector<std::string>{"ROUND 7!", "NEXT LINE"}));
 }
 
 // Within an item: the next row goes on after a blank, a row further down after a
@@ -91,8 +85,9 @@ TEST_F(ScreenMeaning, AnItemJoinsItsWritesByHowFarApartTheyStand) {
     EXPECT_EQ(pieces,
               (std::vector<std::string>{"CATEGORY 2", ", STATE", " CAPITALS", ", 15", " POINTS", " (MORE)"}));
     EXPECT_EQ(colours, (std::vector<int>{white, cyan, cyan, cyan, white, white}));
-    EXPECT_EQ(cellsOf(meaning, 0), (std::vector<CellSpan>{
-                             {8, 11, 10}, {11, 9, 16}, {12, 9, 16}, {16, 15, 2}, {17, 13, 6}, {17, 30, 6}}));
+    EXPECT_EQ(cellsOf(meaning, 0),
+              (std::vector<CellSpan>{
+                  {8, 11, 10}, {11, 9, 16}, {12, 9, 16}, {16, 15, 2}, {17, 13, 6}, {17, 30, 6}}));
 }
 
 // An answer shown is a choice while the read takes its key: at "press any key"
@@ -128,7 +123,7 @@ TEST_F(ScreenMeaning, WritingOverOrClearingTakesWordsOut) {
     write(14, 12, "        ");  // the end of one
     console.moveCursor(4, 10);
     console.clearToLineEnd();
-    EXPECT_EQ(texts(console.meaning()), (std::vector<std::string>{"YES", "PRESS ANY KEY", "SCORE : 25"}));
+    EXPECT_EQ(itemTexts(console.meaning()), (std::vector<std::string>{"YES", "PRESS ANY KEY", "SCORE : 25"}));
 
     console.clearScreen();
     EXPECT_TRUE(console.meaning().items().empty());
@@ -139,7 +134,7 @@ TEST_F(ScreenMeaning, KeepsWideCharactersAndMarksWholeAndLetsASplitOneGo) {
     write(1, 1, "\xE5\xA4\xA7\xE9\x98\xAA e\xCC\x81t\xC3\xA9");  // 大阪 étè as cells
     write(1, 2, "\xE5\xA4\xA7\xE5\xA4\xA7");
     write(2, 2, "X");  // over the right half of the first: both halves go
-    EXPECT_EQ(texts(console.meaning()),
+    EXPECT_EQ(itemTexts(console.meaning()),
               (std::vector<std::string>{"\xE5\xA4\xA7\xE9\x98\xAA e\xCC\x81t\xC3\xA9", "\xE5\xA4\xA7", "X"}));
 }
 
@@ -163,7 +158,7 @@ TEST_P(PromptTold, TheDeviceIsToldWhatTheReadTakes) {
     EXPECT_EQ(t.device.told().prompt, GetParam().prompt);
     EXPECT_EQ(t.device.told().keys.view(), GetParam().keys);
     EXPECT_EQ(t.device.told().lineColumns, GetParam().lineColumns);
-    EXPECT_EQ(texts(t.device.told()), GetParam().said);
+    EXPECT_EQ(itemTexts(t.device.told()), GetParam().said);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -189,7 +184,7 @@ TEST_F(ScreenMeaning, APromptIsToldAfterAWaitWithNothingRedrawn) {
     console.readKey(U"ABC");
     EXPECT_EQ(t.device.presentCount(), presents + 1);
     EXPECT_EQ(t.device.told().prompt, PromptKind::choice);
-    EXPECT_EQ(texts(t.device.told()), std::vector<std::string>{"YES"});
+    EXPECT_EQ(itemTexts(t.device.told()), std::vector<std::string>{"YES"});
 }
 
 TEST_F(ScreenMeaning, TellsWhatIsNewSinceTheLastKeyAndANewScreenByItsNumber) {
@@ -204,7 +199,7 @@ TEST_F(ScreenMeaning, TellsWhatIsNewSinceTheLastKeyAndANewScreenByItsNumber) {
     write(1, 3, "SCORE : 5");
     const Meaning answered = toldAtKey();
     EXPECT_EQ(answered.screenNumber, asked.screenNumber);
-    ASSERT_EQ(texts(answered), (std::vector<std::string>{"QUESTION", "VERDICT", "SCORE : 5"}));
+    ASSERT_EQ(itemTexts(answered), (std::vector<std::string>{"QUESTION", "VERDICT", "SCORE : 5"}));
     EXPECT_FALSE(answered.items()[0].fresh);
     EXPECT_TRUE(answered.items()[1].fresh && answered.items()[2].fresh);
     EXPECT_EQ(answered.items()[0].number, asked.items()[0].number);
@@ -230,7 +225,7 @@ TEST_F(ScreenMeaning, StaysRightThroughManyWritesOnOneScreen) {
         console.endItem();
         write(1, 14, "PLEASE CHOOSE.");
     }
-    EXPECT_EQ(texts(console.meaning()),
+    EXPECT_EQ(itemTexts(console.meaning()),
               (std::vector<std::string>{"HOW MANY PLAYERS?", "SELECTION 9 IS INVALID.", "PLEASE CHOOSE."}));
     EXPECT_EQ(cellsOf(console.meaning(), 1), (std::vector<CellSpan>{{12, 1, 11}, {12, 14, 11}}));
 }
@@ -241,7 +236,7 @@ TEST_F(ScreenMeaning, EchoedNameIsOneWriteAndBackspaceTakesItsWordsOut) {
     console.moveCursor(18, 12);
     t.type("Annx\x7f\r");
     EXPECT_EQ(console.readLine(15), "Ann");
-    EXPECT_EQ(texts(console.meaning()), (std::vector<std::string>{"-->", "Ann"}));
+    EXPECT_EQ(itemTexts(console.meaning()), (std::vector<std::string>{"-->", "Ann"}));
 }
 
 // Holding a key down: its repeats count on the screen where it went down (a name

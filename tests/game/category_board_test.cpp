@@ -9,6 +9,7 @@
 #include "game_fixture.h"
 #include "golden_screen.h"
 #include "questions/ticking_clock.h"
+#include "sample_question.h"
 
 namespace triviast {
 namespace {
@@ -17,16 +18,7 @@ class CategoryBoard : public GameScreenTest {
 protected:
     void SetUp() override {
         GameScreenTest::SetUp();
-        state.playerCount = 2;
-        state.playerNames[1] = PlayerName("Ann");
-        state.playerNames[2] = PlayerName("Bea");
-        state.scores[2] = 35;
-        state.roundNumber = 3;
-        state.currentPlayer = 2;
-        state.offer.numbers = {{12, 305, 377}};
-        state.offer.codes = {{'a', 'k', 'j'}};
-        state.offer.points = {{5, 25, 10}};
-        setBoxLabels(state.offer.codes, state.boxLabels);
+        setSampleBoard(state);
     }
 };
 

@@ -16,12 +16,6 @@
 namespace triviast {
 namespace {
 
-std::vector<std::string> texts(const Meaning& meaning) {
-    std::vector<std::string> said;
-    for (const MeaningItem& item : meaning.items()) said.emplace_back(meaning.textOf(item));
-    return said;
-}
-
 std::vector<char32_t> choices(const Meaning& meaning) {
     std::vector<char32_t> keys;
     for (const MeaningItem& item : meaning.items())
@@ -33,16 +27,7 @@ class ScreenSays : public GameScreenTest {
 protected:
     void SetUp() override {
         GameScreenTest::SetUp();
-        state.playerCount = 2;
-        state.playerNames[1] = PlayerName("Ann");
-        state.playerNames[2] = PlayerName("Bea");
-        state.scores[2] = 35;
-        state.roundNumber = 3;
-        state.currentPlayer = 2;
-        state.offer.numbers = {{12, 305, 377}};
-        state.offer.codes = {{'a', 'k', 'j'}};
-        state.offer.points = {{5, 25, 10}};
-        setBoxLabels(state.offer.codes, state.boxLabels);
+        setSampleBoard(state);
     }
     [[nodiscard]] const Meaning& toldAtKey(std::size_t index) const {
         return w.device.meaningAtKeys.at(index);
@@ -53,15 +38,15 @@ TEST_F(ScreenSays, TheBoardBoxByBoxEachTheKeyThatChoosesIt) {
     type("2");
     showCategoryBoard(console, state);
     const Meaning& board = toldAtKey(0);
-    EXPECT_EQ(texts(board), (std::vector<std::string>{
-                                "MARBLELEAF SOFTWARE`S TRIVIAST",
-                                "PLAYER 2 : Bea SCORE : 35",
-                                "ROUND 3 OF 10",
-                                "CATEGORY 1, STATE CAPITALS, 5 POINTS",
-                                "CATEGORY 2, STATE INDUCTION DATES, 25 POINTS",
-                                "CATEGORY 3, STATE SIZES, 10 POINTS",
-                                "Bea, PLEASE CHOOSE CATEGORY 1, 2, OR 3.",
-                            }));
+    EXPECT_EQ(itemTexts(board), (std::vector<std::string>{
+                                    "MARBLELEAF SOFTWARE`S TRIVIAST",
+                                    "PLAYER 2 : Bea SCORE : 35",
+                                    "ROUND 3 OF 10",
+                                    "CATEGORY 1, STATE CAPITALS, 5 POINTS",
+                                    "CATEGORY 2, STATE INDUCTION DATES, 25 POINTS",
+                                    "CATEGORY 3, STATE SIZES, 10 POINTS",
+                                    "Bea, PLEASE CHOOSE CATEGORY 1, 2, OR 3.",
+                                }));
     EXPECT_EQ(choices(board), (std::vector<char32_t>{U'1', U'2', U'3'}));
     EXPECT_EQ(board.prompt, PromptKind::choice);
     EXPECT_EQ(board.keys.view(), U"123");
@@ -100,15 +85,15 @@ TEST_F(ScreenSays, TheQuestionAndItsAnswersThenTheVerdictBeforeTheScoreItChanges
     type("b ");
     askQuestion(console, state);
     const Meaning& asked = toldAtKey(0);
-    EXPECT_EQ(texts(asked), (std::vector<std::string>{
-                                "MARBLELEAF SOFTWARE`S TRIVIAST",
-                                "PLAYER 3 : Cy SCORE : 40",
-                                "Q: WHICH CITY IS THE CAPITAL OF OHIO?",
-                                "A.  CLEVELAND",
-                                "B.  COLUMBUS",
-                                "C.  CINCINNATI",
-                                "PLEASE SELECT ANSWER A, B, OR C.",
-                            }));
+    EXPECT_EQ(itemTexts(asked), (std::vector<std::string>{
+                                    "MARBLELEAF SOFTWARE`S TRIVIAST",
+                                    "PLAYER 3 : Cy SCORE : 40",
+                                    "Q: WHICH CITY IS THE CAPITAL OF OHIO?",
+                                    "A.  CLEVELAND",
+                                    "B.  COLUMBUS",
+                                    "C.  CINCINNATI",
+                                    "PLEASE SELECT ANSWER A, B, OR C.",
+                                }));
     EXPECT_EQ(choices(asked), (std::vector<char32_t>{U'A', U'B', U'C'}));
     EXPECT_EQ(asked.keys.view(), U"ABC");
 
@@ -132,7 +117,7 @@ TEST_F(ScreenSays, TheNameScreenTakesALine) {
     type("Zed\r");
     askPlayerName(console, state, 1);
     const Meaning& asked = toldAtKey(0);
-    EXPECT_EQ(texts(asked),
+    EXPECT_EQ(itemTexts(asked),
               (std::vector<std::string>{"MARBLELEAF SOFTWARE`S TRIVIAST",
                                         "TYPE THE NAME OF PLAYER 1 AND PRESS ENTER OR RETURN.", "-->"}));
     EXPECT_EQ(asked.prompt, PromptKind::line);
@@ -184,7 +169,7 @@ TEST_F(GameScreenTest, EveryWordShownIsSaidOnceAndOnlyTheFrameIsLeftOut) {
 
 TEST_F(GameScreenTest, TheClosingNoticeIsSaidByParagraph) {
     showClosingNotice(console);
-    const std::vector<std::string> said = texts(console.meaning());
+    const std::vector<std::string> said = itemTexts(console.meaning());
     ASSERT_EQ(said.size(), 4U);
     EXPECT_EQ(said[1], "This game is free: there is nothing to pay and nothing to order.");
     EXPECT_EQ(said[3].substr(0, 38), "P.S.  Please give copies of this game ");

@@ -32,4 +32,17 @@ ScreenValues sampleQuestionValues(int score, int points) {
     return values;
 }
 
+void setSampleBoard(GameState& state) {
+    state.playerCount = 2;
+    state.playerNames[1] = PlayerName("Ann");
+    state.playerNames[2] = PlayerName("Bea");
+    state.scores[2] = 35;
+    state.roundNumber = 3;
+    state.currentPlayer = 2;
+    state.offer.numbers = {{12, 305, 377}};
+    state.offer.codes = {{'a', 'k', 'j'}};
+    state.offer.points = {{5, 25, 10}};
+    setBoxLabels(state.offer.codes, state.boxLabels);
+}
+
 }  // namespace triviast

@@ -8,6 +8,9 @@
 namespace triviast {
 
 void setSampleQuestion(GameState& state);
+// The turn screen they show: Bea, the second of two players, with 35 points in
+// round 3, offered capitals for 5, statehood dates for 25 and sizes for 10.
+void setSampleBoard(GameState& state);
 // The question as shown, worth `points`, with Cy's score.
 ScreenValues sampleQuestionValues(int score, int points = 20);
 

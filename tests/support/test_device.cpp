@@ -71,6 +71,12 @@ std::uint64_t TestDevice::timeOfDayNanoseconds() {
     return clockNanoseconds_;
 }
 
+std::vector<std::string> itemTexts(const Meaning& meaning) {
+    std::vector<std::string> said;
+    for (const MeaningItem& item : meaning.items()) said.emplace_back(meaning.textOf(item));
+    return said;
+}
+
 std::string trimmedRow(const Screen& screen, int row) {
     std::string text = screen.rowText(row);
     const auto end = text.find_last_not_of(' ');

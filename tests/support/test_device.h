@@ -104,6 +104,9 @@ struct TestConsole {
     [[nodiscard]] int cursorRow() const { return console.screen().cursorRow; }
 };
 
+// What a screen says: each item's words, in reading order.
+std::vector<std::string> itemTexts(const Meaning& meaning);
+
 // One row of a screen with its trailing blanks cut.
 std::string trimmedRow(const Screen& screen, int row);
 

@@ -18,17 +18,6 @@ namespace {
 
 constexpr const char* demo = TERMINAL_DEMO;
 
-std::string describeStatus(const std::optional<int>& status) {
-    if (!status) return "still running after the time allowed (killed)";
-    if (WIFEXITED(*status)) return "exit " + std::to_string(WEXITSTATUS(*status));
-    if (WIFSIGNALED(*status)) return "killed by signal " + std::to_string(WTERMSIG(*status));
-    return "status " + std::to_string(*status);
-}
-
-std::string exitWith(int code) {
-    return "exit " + std::to_string(code);
-}
-
 // What the terminal got that is neither text nor a line end, nor the line
 // discipline's own echo (Ctrl-V shows as ^ and BS until the next key, Backspace
 // as BS, blank, BS): none may come.

@@ -349,4 +349,15 @@ void PtySession::hangUp() {
     master_ = slave_ = -1;
 }
 
+std::string describeStatus(const std::optional<int>& status) {
+    if (!status) return "still running after the time allowed (killed)";
+    if (WIFEXITED(*status)) return "exit " + std::to_string(WEXITSTATUS(*status));
+    if (WIFSIGNALED(*status)) return "killed by signal " + std::to_string(WTERMSIG(*status));
+    return "status " + std::to_string(*status);
+}
+
+std::string exitWith(int code) {
+    return "exit " + std::to_string(code);
+}
+
 }  // namespace triviast

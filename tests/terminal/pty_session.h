@@ -38,8 +38,8 @@ struct PtyOptions {
     bool standardInputFromNull = false;  // not a terminal
     bool standardOutputToNull = false;   // not a terminal
     bool standardErrorClosed = false;
-    int openFilesLimit = 0;  // RLIMIT_NOFILE for the program; 0 leaves it
-    int stackLimitKilobytes = 0;  // RLIMIT_STACK for the program; 0 leaves it
+    int openFilesLimit = 0;             // RLIMIT_NOFILE for the program; 0 leaves it
+    int stackLimitKilobytes = 0;        // RLIMIT_STACK for the program; 0 leaves it
     std::vector<int> blockedSignals{};  // blocked when the program starts, as a mask outlives exec
     // stty arguments the terminal is set with before the program starts ("raw", "-isig").
     std::string sttyBefore{};
@@ -109,5 +109,10 @@ private:
     std::string slaveName_;
     std::optional<int> status_;
 };
+
+// A session's end as a test names it: "exit 1", "killed by signal 9", or that it
+// was still running; and the text for an exit with `code`, to compare with.
+std::string describeStatus(const std::optional<int>& status);
+std::string exitWith(int code);
 
 }  // namespace triviast

@@ -20,9 +20,9 @@
 #include <tuple>
 
 #include "support/screen_tables.h"
-#include "terminal_codec/key_decoder.h"
 #include "terminal/pty_session.h"
 #include "terminal/terminal_device.h"
+#include "terminal_codec/key_decoder.h"
 
 namespace triviast {
 namespace {
@@ -36,17 +36,6 @@ constexpr auto leaveWithin = std::chrono::milliseconds(exitLimitMilliseconds + 3
 
 long long millisecondsSince(Clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-}
-
-std::string describeStatus(const std::optional<int>& status) {
-    if (!status) return "still running after the time allowed (killed)";
-    if (WIFEXITED(*status)) return "exit " + std::to_string(WEXITSTATUS(*status));
-    if (WIFSIGNALED(*status)) return "killed by signal " + std::to_string(WTERMSIG(*status));
-    return "status " + std::to_string(*status);
-}
-
-std::string exitWith(int code) {
-    return "exit " + std::to_string(code);
 }
 
 void expectRawMode(const termios& settings) {
@@ -810,17 +799,17 @@ TEST_P(NotATerminalTest, SaysSoInOneLineAndLeavesTheTerminalAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Terminal, NotATerminalTest,
-    ::testing::Values(NotTerminalCase{"TermUnset", std::nullopt, false, false, notATerminal},
-                      NotTerminalCase{"TermEmpty", "", false, false, notATerminal},
-                      NotTerminalCase{"InputNotATerminal", "xterm", true, false, notATerminal},
-                      NotTerminalCase{"OutputNotATerminal", "xterm", false, true, notATerminal},
-                      // Plain mode needs a terminal as much.
-                      NotTerminalCase{"DumbAndInputNotATerminal", "dumb", true, false, notATerminal},
-                      NotTerminalCase{"DumbAndOutputNotATerminal", "dumb", false, true, notATerminal},
-                      NotTerminalCase{"DumbAndNotItsControllingTerminal", "dumb", false, false, notControlling,
-                                      true},
-                      // As under setsid: no Ctrl-C, Ctrl-Z or resize would ever reach it.
-                      NotTerminalCase{"NotItsControllingTerminal", "xterm", false, false, notControlling, true}),
+    ::testing::Values(
+        NotTerminalCase{"TermUnset", std::nullopt, false, false, notATerminal},
+        NotTerminalCase{"TermEmpty", "", false, false, notATerminal},
+        NotTerminalCase{"InputNotATerminal", "xterm", true, false, notATerminal},
+        NotTerminalCase{"OutputNotATerminal", "xterm", false, true, notATerminal},
+        // Plain mode needs a terminal as much.
+        NotTerminalCase{"DumbAndInputNotATerminal", "dumb", true, false, notATerminal},
+        NotTerminalCase{"DumbAndOutputNotATerminal", "dumb", false, true, notATerminal},
+        NotTerminalCase{"DumbAndNotItsControllingTerminal", "dumb", false, false, notControlling, true},
+        // As under setsid: no Ctrl-C, Ctrl-Z or resize would ever reach it.
+        NotTerminalCase{"NotItsControllingTerminal", "xterm", false, false, notControlling, true}),
     [](const ::testing::TestParamInfo<NotTerminalCase>& test) { return std::string(test.param.name); });
 
 struct LineCase {
@@ -918,7 +907,6 @@ TEST_F(TerminalTest, AnArrowKeyIsOneKeyWithoutACharacter) {
     ASSERT_TRUE(session->waitForText("KEY 2 ESCAPE")) << "a lone Esc never came";
     EXPECT_EQ(describeStatus(session->waitForExit()), exitWith(0));
 }
-
 
 bool waitForState(const PtySession& session, char state, int seconds = 5) {
     const auto deadline = Clock::now() + std::chrono::seconds(seconds);
@@ -1026,7 +1014,8 @@ INSTANTIATE_TEST_SUITE_P(Terminal, ReportModesTest,
                                            ReportModesCase{"Sigterm", "", SIGTERM, exitWith(143)},
                                            ReportModesCase{"Crash", "", SIGSEGV, "killed by signal 11"},
                                            ReportModesCase{"CtrlCAtOnce", "\x03", 0, exitWith(130), false},
-                                           ReportModesCase{"SigtermAtOnce", "", SIGTERM, exitWith(143), false}),
+                                           ReportModesCase{"SigtermAtOnce", "", SIGTERM, exitWith(143),
+                                                           false}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(TerminalTest, ModesAreGivenBackWhileSuspendedAndOffAgainAfterFg) {
@@ -1090,7 +1079,7 @@ struct BlockedCase {
     int blocked;
     std::string_view typed;
     int signalNumber;
-    int exitStatus;  // 0: a resize instead, the screen drawn in the middle, then q
+    int exitStatus;         // 0: a resize instead, the screen drawn in the middle, then q
     const char* maskShown;  // /proc's SigBlk of the blocked signal
 };
 
@@ -1139,7 +1128,8 @@ TEST(TerminalStart, FoundWithoutSignalKeysCtrlCCtrlBackslashAndCtrlZStillWork) {
         int exitStatus;  // 0: Ctrl-Z, then fg and q
     };
     for (const char* found : {"raw", "-isig", "intr undef quit undef susp undef"}) {
-        for (const Way& way : {Way{"Ctrl-C", "\x03", 130}, Way{"Ctrl-\\", "\x1C", 131}, Way{"Ctrl-Z", "\x1A", 0}}) {
+        for (const Way& way :
+             {Way{"Ctrl-C", "\x03", 130}, Way{"Ctrl-\\", "\x1C", 131}, Way{"Ctrl-Z", "\x1A", 0}}) {
             SCOPED_TRACE(std::string("stty ") + found + ", " + way.name);
             PtyOptions options;
             options.asJob = true;
